@@ -1,0 +1,4 @@
+#pragma once
+
+void bounce_ball();  // at most one collision per call
+void move_ball();

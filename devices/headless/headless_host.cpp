@@ -1,0 +1,172 @@
+// The headless host: virtual time in timer counts, scripted keys, and the
+// script's screenshots and state lines written when their time comes. Nothing
+// depends on the real clock, so the same script gives the same bytes.
+#include "devices/headless/headless_host.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+
+#include "devices/clock.h"
+#include "devices/headless/headless_audio.h"
+#include "devices/headless/output_file.h"
+#include "devices/headless/png_shot.h"
+#include "devices/headless/state_line.h"
+#include "devices/host.h"
+#include "devices/keyboard.h"
+#include "devices/screen.h"
+#include "game/game_state.h"
+
+namespace {
+
+constexpr std::int64_t COUNTS_PER_SOUND_TICK = 2048;
+
+struct HeadlessState {
+    HeadlessOptions options;
+    Script script;
+    std::size_t next_event = 0;
+    std::int64_t now = 0;          // since the run started
+    std::int64_t start_of_day = 0; // time of day at the start, counts
+    std::uint32_t last_change_count = 0;
+    int idle_polls = 0;
+    std::int64_t bounce_calls = 0;
+    OutputFile trace;
+    bool running = false;
+};
+
+HeadlessState host;
+
+std::int64_t next_event_time() {
+    return host.next_event < host.script.events.size() ? host.script.events[host.next_event].time
+                                                       : host.script.end_time;
+}
+
+[[noreturn]] void stop(int status, const std::string& message) {
+    if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
+    host.trace.discard();
+    std::string ignored;
+    headless_audio_close(false, ignored);
+    host.running = false;
+    if (host.options.exit_process) std::exit(status);
+    throw HeadlessStop(status, message);
+}
+
+void fire(const ScriptEvent& event) {
+    std::string error;
+    switch (event.action) {
+        case ScriptAction::press: keyboard_key_down(event.key, host.now); break;
+        case ScriptAction::release: keyboard_key_up(event.key); break;
+        case ScriptAction::shot:
+            if (!write_png_shot(event.file, error))
+                stop(2, host.script.name + ":" + std::to_string(event.line) + ": " + error);
+            break;
+        case ScriptAction::state: {
+            std::string line = state_line(host.now);
+            std::fwrite(line.data(), 1, line.size(), stdout);
+            std::fflush(stdout);
+            break;
+        }
+        case ScriptAction::end: headless_finish(0);
+    }
+}
+
+// Moves virtual time on to `when`, delivering what falls due on the way.
+void advance_to(std::int64_t when) {
+    if (when > host.options.time_limit) stop(3, "headless run passed its time limit");
+    host.now = std::max(host.now, when);
+    keyboard_update(host.now);
+    headless_audio_advance(host.now);
+    while (host.next_event < host.script.events.size() && host.script.events[host.next_event].time <= host.now)
+        fire(host.script.events[host.next_event++]);
+    if (host.next_event == host.script.events.size() && host.now >= host.script.end_time && host.options.exit_process)
+        headless_finish(0);
+}
+
+std::int64_t next_clock_tick() {
+    std::int64_t time_of_day = host.start_of_day + host.now;
+    return host.now + (COUNTS_PER_TICK - time_of_day % COUNTS_PER_TICK);
+}
+
+}  // namespace
+
+bool headless_start(const HeadlessOptions& options, const Script& script, std::string& error) {
+    host.trace.discard();
+    host = HeadlessState{};
+    host.options = options;
+    host.script = script;
+    host.start_of_day = static_cast<std::int64_t>(options.clock_start * static_cast<double>(TIMER_HZ) + 0.5) % COUNTS_PER_DAY;
+    keyboard_reset();
+    game = GameState{};
+    if (!options.trace_path.empty() && !host.trace.open(options.trace_path, error)) return false;
+    if (!headless_audio_open(options.wav_path, error)) {
+        host.trace.discard();
+        return false;
+    }
+    host.running = true;
+    host.last_change_count = screen_change_count();
+    return true;
+}
+
+std::int64_t headless_now() { return host.now; }
+
+void headless_finish(int status) {
+    std::string error;
+    if (!host.trace.commit(error)) stop(2, error);
+    if (!headless_audio_close(true, error)) stop(2, error);
+    host.running = false;
+    if (host.options.exit_process) std::exit(status);
+    throw HeadlessStop(status, "");
+}
+
+void host_pump() {
+    std::int64_t when = host.now + POLL_COST;
+    std::uint32_t changes = screen_change_count();
+    if (changes != host.last_change_count) {
+        host.last_change_count = changes;
+        host.idle_polls = 0;
+    } else if (++host.idle_polls >= IDLE_POLLS_BEFORE_JUMP) {
+        // The game is waiting: skip to the next moment that can change what a
+        // poll answers (a clock tick, a script event, a typematic repeat).
+        host.idle_polls = 0;
+        when = std::max(when, std::min({next_clock_tick(), next_event_time(), keyboard_next_repeat()}));
+    }
+    advance_to(when);
+}
+
+std::int64_t host_time_of_day() { return (host.start_of_day + host.now) % COUNTS_PER_DAY; }
+
+void host_wait_for_player() {
+    advance_to((host.now / COUNTS_PER_SOUND_TICK + 1) * COUNTS_PER_SOUND_TICK);
+}
+
+void host_note_bounce() {
+    ++host.bounce_calls;
+    if (!host.trace.file) return;
+    char line[256];
+    char* p = line;
+    char* end = line + sizeof line;
+    auto put = [&](auto value) {
+        auto result = std::to_chars(p, end - 1, value);
+        if (result.ec == std::errc{}) p = result.ptr;
+        *p++ = ' ';
+    };
+    put(host.bounce_calls);
+    put(game.ball_x);
+    put(game.ball_y);
+    put(game.ball_dx);
+    put(game.ball_dy);
+    put(game.paddle_x);
+    put(game.score);
+    put(game.balls);
+    put(game.bricks_left);
+    p[-1] = '\n';
+    std::fwrite(line, 1, static_cast<std::size_t>(p - line), host.trace.file);
+}
+
+void host_exit(int status) {
+    std::printf("{\"event\":\"exit\",\"status\":%d,\"t\":%s,\"mode\":\"%s\"}\n", status,
+                seconds_text(host.now).c_str(), screen_mode() == ScreenMode::text ? "text" : "graphics");
+    std::fflush(stdout);
+    headless_finish(status);
+}

@@ -1,0 +1,38 @@
+#pragma once
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+#include "devices/headless/script.h"
+
+// The headless host: the game on a virtual clock, fed by a script.
+struct HeadlessOptions {
+    double clock_start = 43200.0;  // time of day at which the run starts, seconds
+    std::string trace_path;        // --trace
+    std::string wav_path;          // --wav
+    // The runner ends the process at the script's end and on host_exit; tests
+    // get a HeadlessStop exception instead, and one when time_limit passes.
+    bool exit_process = true;
+    std::int64_t time_limit = INT64_MAX;  // virtual timer counts
+};
+
+struct HeadlessStop : std::runtime_error {
+    int status;
+    HeadlessStop(int code, const std::string& why) : std::runtime_error(why), status(code) {}
+};
+
+// Resets the devices and the virtual clock and arms the script. False, with a
+// message, when an output file cannot be opened.
+bool headless_start(const HeadlessOptions& options, const Script& script, std::string& error);
+
+// Virtual time since the run started, in timer counts.
+std::int64_t headless_now();
+
+// Ends the run as the script's end does: output files completed, status returned.
+[[noreturn]] void headless_finish(int status);
+
+// Each poll costs this much virtual time (about 10 microseconds).
+constexpr std::int64_t POLL_COST = 12;
+// After this many polls with nothing drawn the game is waiting, and virtual
+// time jumps to the next moment that can change a poll's answer.
+constexpr int IDLE_POLLS_BEFORE_JUMP = 16;

@@ -1,0 +1,75 @@
+#include "devices/headless/png_shot.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstring>
+#include <vector>
+
+#include "devices/headless/output_file.h"
+#include "devices/screen.h"
+#include "devices/vga_tables.h"
+
+namespace {
+
+// The picture as rows of colour indices.
+std::vector<std::uint8_t> picture(int& width, int& height) {
+    if (screen_mode() == ScreenMode::graphics) {
+        width = SCREEN_WIDTH;
+        height = SCREEN_HEIGHT;
+        return {screen_pixels(), screen_pixels() + SCREEN_WIDTH * SCREEN_HEIGHT};
+    }
+    width = TEXT_MODE_COLUMNS * 8;
+    height = TEXT_MODE_ROWS * 8;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * height));
+    const std::uint16_t* cells = text_mode_cells();
+    for (int row = 0; row < TEXT_MODE_ROWS; ++row)
+        for (int column = 0; column < TEXT_MODE_COLUMNS; ++column) {
+            std::uint16_t cell = cells[row * TEXT_MODE_COLUMNS + column];
+            const std::uint8_t* glyph = VGA_FONT[cell & 0xff];
+            std::uint8_t ink = (cell >> 8) & 15, paper = (cell >> 12) & 7;
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 8; ++x)
+                    pixels[static_cast<std::size_t>((row * 8 + y) * width + column * 8 + x)] =
+                        (glyph[y] & (0x80 >> x)) ? ink : paper;
+        }
+    return pixels;
+}
+
+// Encodes into an open file; false when libpng gave up.
+bool encode(std::FILE* file, const std::vector<std::uint8_t>& pixels, const int width, const int height) {
+
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, info ? &info : nullptr);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_color palette[256];
+    for (int i = 0; i < 256; ++i) palette[i] = {VGA_PALETTE[i][0], VGA_PALETTE[i][1], VGA_PALETTE[i][2]};
+    png_set_PLTE(png, info, palette, 256);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y) png_write_row(png, &pixels[static_cast<std::size_t>(y * width)]);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+}  // namespace
+
+bool write_png_shot(const std::string& path, std::string& error) {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> pixels = picture(width, height);
+    OutputFile out;
+    if (!out.open(path, error)) return false;
+    if (!encode(out.file, pixels, width, height)) {
+        out.discard();
+        error = "cannot write '" + path + "': PNG encoding failed";
+        return false;
+    }
+    return out.commit(error);
+}

@@ -1,0 +1,3 @@
+#include "game/start_up.h"
+
+int main() { start_up(); }

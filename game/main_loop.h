@@ -1,0 +1,4 @@
+#pragma once
+
+[[noreturn]] void main_loop();  // title menu and game, for ever
+void play_game();               // one game, from the first level until quit or game over

@@ -1,0 +1,4 @@
+#pragma once
+
+void paddle_left();
+void paddle_right();

@@ -1,0 +1,3 @@
+#pragma once
+
+void title_screen();  // returns when Start Game is chosen

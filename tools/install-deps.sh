@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs the Debian packages PlinkVORT needs, when they are missing.
+#   tools/install-deps.sh play   - to build and run the game
+#   tools/install-deps.sh test   - to build and run every test as well
+set -euo pipefail
+packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev)
+if [ "${1:-play}" = test ]; then
+  packages+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps imagemagick)
+fi
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+echo "Installing: ${missing[*]}"
+sudo=()
+[ "$(id -u)" -ne 0 ] && sudo=(sudo)
+"${sudo[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
