@@ -20,8 +20,6 @@ struct KeyboardState {
 
 KeyboardState keyboard;
 
-void send_byte(std::uint8_t byte) { keyboard.latch = byte; }
-
 void type_key(Key key) {
     if (key.character == TYPES_NOTHING || keyboard.count == TYPEAHEAD_CAPACITY) return;
     TypedKey typed{};
@@ -38,8 +36,8 @@ void type_key(Key key) {
 }
 
 void make(Key key) {
-    if (key.extended) send_byte(224);
-    send_byte(key.make);
+    if (key.extended) keyboard_send_byte(224);
+    keyboard_send_byte(key.make);
     type_key(key);
 }
 
@@ -59,6 +57,8 @@ TypedKey poll_typeahead() {
     return typed;
 }
 
+void keyboard_send_byte(std::uint8_t byte) { keyboard.latch = byte; }
+
 void keyboard_reset() { keyboard = KeyboardState{}; keyboard.next_repeat = NO_REPEAT; }
 
 void keyboard_key_down(Key key, std::int64_t now) {
@@ -69,8 +69,8 @@ void keyboard_key_down(Key key, std::int64_t now) {
 }
 
 void keyboard_key_up(Key key) {
-    if (key.extended) send_byte(224);
-    send_byte(static_cast<std::uint8_t>(key.make + 128));
+    if (key.extended) keyboard_send_byte(224);
+    keyboard_send_byte(static_cast<std::uint8_t>(key.make + 128));
     if (keyboard.repeating && keyboard.held.make == key.make && keyboard.held.extended == key.extended) {
         keyboard.repeating = false;
         keyboard.next_repeat = NO_REPEAT;

@@ -33,6 +33,7 @@ constexpr std::int64_t TYPEMATIC_PERIOD = 109466;  // timer counts
 constexpr std::int64_t NO_REPEAT = INT64_MAX;
 
 void keyboard_reset();
+void keyboard_send_byte(std::uint8_t byte);  // a raw byte to the data port, as the keyboard sends it
 void keyboard_key_down(Key key, std::int64_t now);  // now in timer counts
 void keyboard_key_up(Key key);
 void keyboard_release_all();

@@ -1,1 +1,152 @@
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "devices/headless/script.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ScriptTest, TimesAndKeyEvents) {
+    Script script;
+    std::string error;
+    ASSERT_TRUE(parse_script("s", "# start\n\nat 1.5\ntap enter  # menu\nwait 2\npress LEFT\nstate\nrelease 75\n", script,
+                             error))
+        << error;
+    ASSERT_EQ(script.events.size(), 5u);
+    EXPECT_EQ(script.events[0].time, seconds_to_counts(1.5));
+    EXPECT_EQ(script.events[0].action, ScriptAction::press);
+    EXPECT_EQ(script.events[0].key.make, 28);
+    EXPECT_EQ(script.events[1].time, seconds_to_counts(1.6));
+    EXPECT_EQ(script.events[1].action, ScriptAction::release);
+    EXPECT_EQ(script.events[2].time, seconds_to_counts(1.7) + seconds_to_counts(2.0));
+    EXPECT_TRUE(script.events[2].key.extended);
+    EXPECT_EQ(script.events[3].action, ScriptAction::state);
+    EXPECT_FALSE(script.events[4].key.extended);  // a scan code in decimal
+    EXPECT_EQ(script.events[4].line, 8);
+    EXPECT_EQ(script.end_time, script.events[4].time);
+}
+
+TEST(ScriptTest, BadLinesNameTheFileTheLineAndTheFault) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"at 1\nbounce\n", "s:2: unknown word 'bounce'"},
+        {"press\n", "s:1: 'press' needs a key"},
+        {"tap shift\n", "s:1: 'shift' is not a key"},
+        {"press 128\n", "s:1: '128' is not a key"},
+        {"at 5\nat 4\n", "s:2: time goes back"},
+        {"wait -1\n", "s:1: '-1' is not a time in seconds"},
+        {"at soon\n", "s:1: 'soon' is not a time in seconds"},
+        {"at nan\n", "s:1: 'nan' is not a time in seconds"},
+        {"state now\n", "s:1: 'state' takes nothing after it"},
+        {"tap a b\n", "s:1: too many words after 'tap'"},
+        {"shot /no/such/folder/x.png\n", "s:1: cannot write '/no/such/folder/x.png'"},
+    };
+    for (const Case& c : cases) {
+        Script script;
+        std::string error;
+        EXPECT_FALSE(parse_script("s", c.text, script, error)) << c.text;
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << "got: " << error;
+    }
+}
+
+// Runs the headless runner; returns its exit status, with stdout and stderr.
+int run_in(const fs::path& dir, const std::string& arguments, std::string& out, std::string& err) {
+    fs::path out_file = dir / "plinkvort-run.out", err_file = dir / "plinkvort-run.err";
+    std::string command = std::string(PLINKVORT_HEADLESS) + " " + arguments + " >" + out_file.string() + " 2>" +
+                          err_file.string();
+    int status = std::system(command.c_str());
+    auto slurp = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    };
+    out = slurp(out_file);
+    err = slurp(err_file);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class RunnerTest : public ::testing::Test {
+protected:
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("plinkvort-runner-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    int run(const std::string& arguments, std::string& out, std::string& err) { return run_in(dir, arguments, out, err); }
+    std::string write(const std::string& name, const std::string& text) {
+        std::ofstream(dir / name) << text;
+        return (dir / name).string();
+    }
+    static std::string slurp(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+};
+
+TEST_F(RunnerTest, SameScriptGivesIdenticalOutput) {
+    std::string script = write("s.txt", "at 0.5\ntap a\nstate\nwait 1\nshot " + (dir / "shot.png").string() + "\nstate\n");
+    std::string out1, out2, err;
+    ASSERT_EQ(run(script, out1, err), 0) << err;
+    std::string png1 = slurp(dir / "shot.png");
+    ASSERT_EQ(run(script, out2, err), 0) << err;
+    EXPECT_EQ(out1, out2);
+    EXPECT_EQ(png1, slurp(dir / "shot.png"));
+    EXPECT_EQ(png1.substr(1, 3), "PNG");
+    EXPECT_NE(out1.find("{\"t\":0.7,\"mode\":\"graphics\""), std::string::npos) << out1;
+    EXPECT_NE(out1.find("\"ball_x\":130"), std::string::npos);
+}
+
+TEST_F(RunnerTest, ClockStartSetsTheTimeOfDay) {
+    std::string script = write("s.txt", "at 1\nstate\n");
+    std::string out, err;
+    ASSERT_EQ(run("--clock-start 86399.5 " + script, out, err), 0) << err;
+    EXPECT_EQ(run("--clock-start 90000 " + script, out, err), 2);
+    EXPECT_NE(err.find("--clock-start"), std::string::npos);
+}
+
+TEST_F(RunnerTest, BadLineStopsWithStatusTwoAndLeavesNoFileBehind) {
+    std::string script = write("bad.txt", "shot " + (dir / "a.png").string() + "\nat 2\nfrobnicate\n");
+    std::string out, err;
+    EXPECT_EQ(run("--trace " + (dir / "t.txt").string() + " " + script, out, err), 2);
+    fs::remove(dir / "plinkvort-run.out");
+    fs::remove(dir / "plinkvort-run.err");
+    EXPECT_EQ(err, script + ":3: unknown word 'frobnicate' (at wait press release tap shot state end)\n");
+    EXPECT_TRUE(out.empty());
+    fs::remove(dir / "bad.txt");
+    EXPECT_TRUE(fs::is_empty(dir));  // no output, whole or partial
+}
+
+TEST_F(RunnerTest, UnreadableScriptAndUnwritableOutputs) {
+    std::string out, err;
+    EXPECT_EQ(run((dir / "missing.txt").string(), out, err), 2);
+    EXPECT_NE(err.find("cannot read script"), std::string::npos);
+    std::string script = write("s.txt", "at 1\n");
+    EXPECT_EQ(run("--trace /no/such/folder/t.txt " + script, out, err), 2);
+    EXPECT_NE(err.find("cannot write '/no/such/folder/t.txt'"), std::string::npos) << err;
+    EXPECT_EQ(run("--bogus " + script, out, err), 2);
+    EXPECT_EQ(run("", out, err), 2);
+}
+
+TEST_F(RunnerTest, ScriptFromStandardInput) {
+    std::string out, err;
+    std::string script = write("s.txt", "at 0.25\nstate\n");
+    ASSERT_EQ(run("- < " + script, out, err), 0) << err;
+    EXPECT_EQ(out.rfind("{\"t\":0.25,", 0), 0u) << out;
+}
+
+}  // namespace
