@@ -3,24 +3,18 @@
 #include "ball/collision.h"
 #include "devices/screen.h"
 #include "game/game_state.h"
-#include "game/start_up.h"
 #include "playfield/images.h"
 #include "playfield/levels.h"
 #include "playfield/playfield.h"
 #include "tests/game/playfield_checks.h"
-#include "tests/support/headless_fixture.h"
 
 namespace {
 
-// The ball and paddle images made at start-up, on an empty walled playfield,
-// with the paddle at its serving place (160, 188).
-class BounceTest : public HeadlessTest {
+// An empty walled playfield with the paddle put at its serving place (160, 188).
+class BounceTest : public PlayfieldTest {
 protected:
     void SetUp() override {
-        HeadlessTest::SetUp();
-        reset_serve();
-        make_images();
-        draw_empty_playfield();
+        PlayfieldTest::SetUp();
         put_paddle();
     }
     // Puts the ball where bounce_ball expects it, on the screen, and bounces.
@@ -43,16 +37,16 @@ void PrintTo(const Motion& m, std::ostream* os) {
     *os << "ball (" << m.x << ", " << m.y << ") moving (" << m.dx << ", " << m.dy << ")";
 }
 
-class SideWallTest : public BounceTest, public ::testing::WithParamInterface<Motion> {};
+class MotionTest : public BounceTest, public ::testing::WithParamInterface<Motion> {};
 
-TEST_P(SideWallTest, TurnsOnlyAtTheWall) {
+TEST_P(MotionTest, ChangesDirectionAsExpected) {
     const Motion m = GetParam();
     bounce_at(m.x, m.y, m.dx, m.dy);
     EXPECT_EQ(game.ball_dx, m.after_dx);
     EXPECT_EQ(game.ball_dy, m.after_dy);
 }
 
-INSTANTIATE_TEST_SUITE_P(Walls, SideWallTest, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(Walls, MotionTest, ::testing::Values(
     Motion{14, 160, -1, 1, 1, 1},        // (8, y) is the left wall
     Motion{15, 160, -1, 1, -1, 1},       // (9, y) is free
     Motion{14.5f, 160, -1.5f, 1, 1.5f, 1},  // 8.5 rounds to 8
@@ -63,17 +57,9 @@ INSTANTIATE_TEST_SUITE_P(Walls, SideWallTest, ::testing::Values(
     Motion{100, 16, 1, -1, 1, -1},
     Motion{100, 15, 1, 1, 1, 1}));       // already going down
 
-class PaddleFaceTest : public BounceTest, public ::testing::WithParamInterface<Motion> {};
-
-TEST_P(PaddleFaceTest, SendsTheBallBackAtTheAngleOfWhereItLands) {
-    const Motion m = GetParam();
-    bounce_at(m.x, m.y, m.dx, m.dy);
-    EXPECT_EQ(game.ball_dx, m.after_dx);
-    EXPECT_EQ(game.ball_dy, m.after_dy);
-}
-
-// The paddle's centre is x 160 and its face y 186 to 190.
-INSTANTIATE_TEST_SUITE_P(Zones, PaddleFaceTest, ::testing::Values(
+// The paddle's centre is x 160 and its face y 186 to 190: where the ball lands
+// decides the angle it leaves at.
+INSTANTIATE_TEST_SUITE_P(PaddleZones, MotionTest, ::testing::Values(
     Motion{160, 183, 1, 1, -0.75f, -1},      // o = 0 leaves to the left
     Motion{164.75f, 183, 1, 1, 0.75f, -1},
     Motion{165, 183, -1, 1, 1, -1},          // o = 5
@@ -93,17 +79,9 @@ INSTANTIATE_TEST_SUITE_P(Zones, PaddleFaceTest, ::testing::Values(
     Motion{160, 187, 1, 1, -1, 1},           // too late: only an end test sees the paddle
     Motion{160, 184, 1, -1, 1, -1}));        // rising through the paddle: not turned
 
-class PaddleEndTest : public BounceTest, public ::testing::WithParamInterface<Motion> {};
-
-TEST_P(PaddleEndTest, TurnsABallLevelWithThePaddleThatRunsIntoItsEnd) {
-    const Motion m = GetParam();
-    bounce_at(m.x, m.y, m.dx, m.dy);
-    EXPECT_EQ(game.ball_dx, m.after_dx);
-    EXPECT_EQ(game.ball_dy, m.after_dy);
-}
-
-// The paddle covers x 145 to 175; the end probes look 6 pixels out at cy + 2.
-INSTANTIATE_TEST_SUITE_P(Ends, PaddleEndTest, ::testing::Values(
+// The paddle covers x 145 to 175; the end probes look 6 pixels out at cy + 2
+// and turn a ball level with the paddle that runs into its end.
+INSTANTIATE_TEST_SUITE_P(PaddleEnds, MotionTest, ::testing::Values(
     Motion{139, 186, 1, 1, -1, 1},           // (145, 188): left end, ball moving in
     Motion{139, 186, -1, 1, -1, 1},          // moving away
     Motion{181, 186, -1.5f, 1, 1.5f, 1},     // (175, 188): right end

@@ -2,22 +2,14 @@
 
 #include "devices/screen.h"
 #include "game/game_state.h"
-#include "game/start_up.h"
 #include "input/paddle.h"
 #include "playfield/images.h"
 #include "tests/game/playfield_checks.h"
-#include "tests/support/headless_fixture.h"
 
 namespace {
 
-class PaddleTest : public HeadlessTest {
+class PaddleTest : public PlayfieldTest {
 protected:
-    void SetUp() override {
-        HeadlessTest::SetUp();
-        reset_serve();
-        make_images();
-        draw_empty_playfield();
-    }
     void place(int16 x) {
         game.paddle_x = x;
         put_paddle();

@@ -3,11 +3,20 @@
 #include "devices/screen.h"
 #include "devices/vga_tables.h"
 #include "game/game_state.h"
+#include "game/start_up.h"
+#include "playfield/images.h"
 #include "playfield/playfield.h"
 
 void draw_empty_playfield() {
     fill_box(0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1, BACKGROUND_COLOUR);
     draw_walls();
+}
+
+void PlayfieldTest::SetUp() {
+    HeadlessTest::SetUp();
+    reset_serve();
+    make_images();
+    draw_empty_playfield();
 }
 
 bool status_cell_shows(int column, unsigned char character, int16 colour) {

@@ -3,11 +3,19 @@
 #include <vector>
 
 #include "devices/numeric_types.h"
+#include "tests/support/headless_fixture.h"
 
 // Checks on what the game has drawn, shared by the game's tests.
 
 // The whole screen in background colour with the three walls, no bricks.
 void draw_empty_playfield();
+
+// The ball and paddle images made as at start-up, ball and paddle at their
+// serving places (not drawn), on an empty playfield.
+class PlayfieldTest : public HeadlessTest {
+protected:
+    void SetUp() override;
+};
 
 // True when the 8 x 8 cell of text row 1, column `column` (from 1), shows
 // `character` in `colour` on black.

@@ -4,22 +4,13 @@
 
 #include "devices/screen.h"
 #include "game/game_state.h"
-#include "game/start_up.h"
-#include "playfield/images.h"
 #include "playfield/status_bar.h"
 #include "tests/game/playfield_checks.h"
-#include "tests/support/headless_fixture.h"
 
 namespace {
 
-class StatusBarTest : public HeadlessTest {
+class StatusBarTest : public PlayfieldTest {
 protected:
-    void SetUp() override {
-        HeadlessTest::SetUp();
-        reset_serve();
-        make_images();
-        draw_empty_playfield();
-    }
     void expect_text(int column, std::string_view text, int16 colour) {
         for (std::size_t i = 0; i < text.size(); ++i)
             EXPECT_TRUE(status_cell_shows(column + static_cast<int>(i), static_cast<unsigned char>(text[i]), colour))
