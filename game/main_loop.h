@@ -2,3 +2,4 @@
 
 [[noreturn]] void main_loop();  // title menu and game, for ever
 void play_game();               // one game, from the first level until quit or game over
+bool play_frame();              // one frame of play; false when the game is over

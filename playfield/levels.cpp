@@ -1,0 +1,35 @@
+#include "playfield/levels.h"
+
+#include "game/game_state.h"
+#include "playfield/level_data.h"
+
+constexpr int16 END_MARKER = -1;
+constexpr int16 EMPTY_CELL = 0;
+
+void rewind_levels() { game.level_position = 0; }
+
+// Reads on from wherever the previous level ended; meeting the end marker
+// starts the first level again from the first cell.
+void load_level() {
+    int16 i = 1;
+    while (i <= BRICK_CELLS) {
+        game.bricks[i] = LEVEL_DATA[game.level_position++];
+        if (game.bricks[i] == END_MARKER) {
+            rewind_levels();
+            i = 1;
+            continue;
+        }
+        if (game.bricks[i] == EMPTY_CELL) game.bricks[i] = BACKGROUND_COLOUR;
+        ++i;
+    }
+}
+
+void clear_bricks() {
+    for (int16 i = 1; i <= BRICK_CELLS; ++i) game.bricks[i] = BACKGROUND_COLOUR;
+}
+
+void count_bricks() {
+    game.bricks_left = 0;
+    for (int16 i = 1; i <= BRICK_CELLS; ++i)
+        if (game.bricks[i] != BACKGROUND_COLOUR) ++game.bricks_left;
+}
