@@ -13,7 +13,7 @@
 
 constexpr int STEP_HALF_WIDTH = 16;
 constexpr int STEP_RING = 64;  // power of two, more than 2 * STEP_HALF_WIDTH
-constexpr float VOICE_LEVEL = 0.2f;  // of full scale, either side of rest
+constexpr float VOICE_LEVEL = 0.15f;  // of full scale, either side of rest: about -17 dBFS RMS
 
 struct SpeakerFilter {
     float hp_in, hp_out;  // one-pole high pass: the small cone has no bass

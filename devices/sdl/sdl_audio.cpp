@@ -79,7 +79,7 @@ void run_on_clock() {
 }
 
 void run_on_clock_instead(const char* why) {
-    std::fprintf(stderr, "plinkvort: %s; playing on without sound\n", why);
+    std::fprintf(stderr, "plinkvort: %s; the game plays on in silence, its music timed by the system clock\n", why);
     if (audio.device) SDL_LockAudioDevice(audio.device);
     audio.on_clock = true;
     if (audio.device) SDL_UnlockAudioDevice(audio.device);

@@ -76,9 +76,15 @@ TEST_F(SdlAudio, DeviceCallbackPlaysTheTunesWithTheirPitchesAndLengths) {
     double samples_per_tick = static_cast<double>(UNITS_PER_SOUND_TICK) / UNITS_PER_SAMPLE;
     for (std::size_t n = 0; n < want.size(); ++n) {
         EXPECT_NEAR(got[n].frequency / want[n], 1.0, 0.005) << "note " << n;
-        // The first note starts between two ticks of the device's clock.
-        double tolerance = n == 0 ? 2.0 : 1.0;
-        EXPECT_NEAR((got[n].end - got[n].start) / samples_per_tick, ticks[n], tolerance) << "note " << n;
+        // The first note starts between two ticks of the device's clock and
+        // loses the part of a tick before the first; the rest come out whole.
+        double length = (got[n].end - got[n].start) / samples_per_tick;
+        if (n == 0) {
+            EXPECT_GT(length, ticks[n] - 1.05);
+            EXPECT_LT(length, ticks[n] + 0.05);
+        } else {
+            EXPECT_NEAR(length, ticks[n], 0.5) << "note " << n;
+        }
     }
 }
 

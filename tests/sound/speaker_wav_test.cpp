@@ -105,7 +105,9 @@ TEST_F(SpeakerWav, EveryNoteOfTheFiveTunesHasItsPitchAndLength) {
             std::printf("%-20s %6.1f Hz (want %7.2f) %6.2f ticks (want %d)\n", n == 0 ? GAME_TUNES[t].strings[0] : "",
                         got[n].frequency, hz[n], ticks, want[n].ticks);
             EXPECT_NEAR(got[n].frequency / hz[n], 1.0, 0.005) << GAME_TUNES[t].strings[0] << " note " << n;
-            EXPECT_NEAR(ticks, want[n].ticks, 1.0) << GAME_TUNES[t].strings[0] << " note " << n;
+            // Each tune starts on a tick, so each note's length comes out whole:
+            // half a tick catches a note one tick long or short.
+            EXPECT_NEAR(ticks, want[n].ticks, 0.5) << GAME_TUNES[t].strings[0] << " note " << n;
         }
     }
 }
