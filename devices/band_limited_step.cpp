@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <numbers>
 
 #include "devices/square_voice.h"
 
@@ -11,7 +12,6 @@ constexpr double CUTOFF = 0.4;       // of the sample rate
 constexpr double KAISER_BETA = 9.0;  // stop band about 90 dB down
 constexpr int OVERSAMPLE = 128;      // table points per sample
 constexpr int POINTS = 2 * STEP_HALF_WIDTH * OVERSAMPLE + 1;
-constexpr double PI = 3.14159265358979323846;
 
 double bessel_i0(double x) {
     double sum = 1, term = 1;
@@ -26,7 +26,7 @@ double bessel_i0(double x) {
 double kernel(double u) {
     double r = u / STEP_HALF_WIDTH;
     if (r <= -1 || r >= 1) return 0;
-    double a = 2 * PI * CUTOFF * u;
+    double a = 2 * std::numbers::pi * CUTOFF * u;
     double sinc = a == 0 ? 1 : std::sin(a) / a;
     return sinc * bessel_i0(KAISER_BETA * std::sqrt(1 - r * r));
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <iterator>
 
 #include "devices/band_limited_step.h"
@@ -11,7 +12,6 @@ namespace {
 
 constexpr std::int64_t STEP_REACH = STEP_HALF_WIDTH * UNITS_PER_SAMPLE;
 constexpr std::int64_t RING_MASK = STEP_RING - 1;
-constexpr double PI = 3.14159265358979323846;
 
 // The small speaker: a one-pole high pass at 90 Hz and a Butterworth low pass
 // at 5.5 kHz that takes the edge off the square wave.
@@ -25,9 +25,9 @@ struct FilterCoefficients {
 
 FilterCoefficients make_coefficients() {
     FilterCoefficients c{};
-    double rc = 1.0 / (2 * PI * HIGH_PASS_HZ);
+    double rc = 1.0 / (2 * std::numbers::pi * HIGH_PASS_HZ);
     c.hp = static_cast<float>(rc / (rc + 1.0 / SAMPLE_RATE));
-    double w = 2 * PI * LOW_PASS_HZ / SAMPLE_RATE;
+    double w = 2 * std::numbers::pi * LOW_PASS_HZ / SAMPLE_RATE;
     double alpha = std::sin(w) / (2 * std::sqrt(0.5));
     double a0 = 1 + alpha;
     c.b0 = static_cast<float>((1 - std::cos(w)) / 2 / a0);

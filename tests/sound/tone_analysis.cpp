@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <complex>
 
 namespace {
 
 constexpr double EDGE_THRESHOLD = 0.025;  // of full scale per sample; a full edge peaks near 0.12
-constexpr double PI = 3.14159265358979323846;
 
 bool near(double value, double target, double tolerance) { return std::fabs(value / target - 1) <= tolerance; }
 
@@ -20,7 +20,7 @@ void fft(std::vector<std::complex<double>>& a) {
         if (i < j) std::swap(a[i], a[j]);
     }
     for (std::size_t len = 2; len <= n; len <<= 1) {
-        std::complex<double> step = std::polar(1.0, -2 * PI / static_cast<double>(len));
+        std::complex<double> step = std::polar(1.0, -2 * std::numbers::pi / static_cast<double>(len));
         for (std::size_t i = 0; i < n; i += len) {
             std::complex<double> w = 1;
             for (std::size_t k = 0; k < len / 2; ++k, w *= step) {
@@ -125,7 +125,7 @@ bool measure_notes(const std::vector<double>& e, const std::vector<double>& expe
 double alias_floor_db(const std::vector<std::int16_t>& s, std::size_t from, std::size_t count, double f0, double rate) {
     std::vector<std::complex<double>> a(count);
     for (std::size_t i = 0; i < count; ++i) {
-        double x = 2 * PI * static_cast<double>(i) / static_cast<double>(count);
+        double x = 2 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(count);
         double w = 0.35875 - 0.48829 * std::cos(x) + 0.14128 * std::cos(2 * x) - 0.01168 * std::cos(3 * x);
         a[i] = s[from + i] / 32768.0 * w;
     }
