@@ -1,0 +1,18 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "devices/headless/output_file.h"
+
+// A 16-bit mono PCM WAV file written as the samples come, its sizes filled in
+// when it is completed.
+struct WavFile {
+    OutputFile file;
+    int sample_rate = 0;
+    std::uint64_t samples = 0;
+
+    bool open(const std::string& path, int rate, std::string& error);
+    void write(const std::int16_t* data, int count);
+    bool commit(std::string& error);
+    void discard() { file.discard(); }
+};
