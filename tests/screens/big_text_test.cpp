@@ -9,15 +9,11 @@
 #include "devices/vga_tables.h"
 #include "game/game_state.h"
 #include "screens/big_text.h"
-#include "tests/support/headless_fixture.h"
+#include "tests/game/playfield_checks.h"
 
 namespace {
 
 class BigText : public HeadlessTest {};
-
-std::vector<std::uint8_t> copy_screen() {
-    return std::vector<std::uint8_t>(screen_pixels(), screen_pixels() + SCREEN_WIDTH * SCREEN_HEIGHT);
-}
 
 bool font_lit(std::string_view text, int px, int py) {
     int cell = px / 8;
@@ -67,7 +63,7 @@ TEST_F(BigText, BoxesHaveTheExtentOfTheRoundedOffsetAtEveryScaleInUse) {
     for (auto sx : SCALES)
         for (auto sy : SCALES) {
             fill_box(0, 0, 319, 199, BACKGROUND_COLOUR);
-            auto before = copy_screen();
+            auto before = screen_copy();
             const std::string text = "Ag%W";
             draw_big_text(text, 11, 13, sx.scale, sy.scale, 46, 5);
             auto want = before;
@@ -143,7 +139,7 @@ TEST_F(BigText, RedrawingInTheBackgroundColourErasesEveryBox) {
 
 TEST_F(BigText, EmptyTextDrawsNothingButBlanksTheFirstCell) {
     fill_box(0, 0, 319, 199, BACKGROUND_COLOUR);
-    auto before = copy_screen();
+    auto before = screen_copy();
     draw_big_text("", 50, 50, 1.2f, 1.0f, 138, 14);
     for (int y = 0; y < SCREEN_HEIGHT; ++y)
         for (int x = 0; x < SCREEN_WIDTH; ++x)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "devices/keyboard.h"
 #include "devices/screen.h"
@@ -50,21 +51,46 @@ const OptionsCase CASES[] = {
 
 std::string label(const char* name, int value) { return name + std::string(number_text(value).view()); }
 
-// Erasing each label as the screen erases it, by drawing it again in the
-// background colour, must leave the band bare: then the labels showed exactly
-// these values, with nothing of older values left behind. Only the Exit
-// item's outline remains.
+void draw_labels(int left_key, int right_key, int speed, int shadow, int face) {
+    draw_big_text(label("Left Key: ", left_key), 65, 61, 1.2f, 1.0f, shadow, face);
+    draw_big_text(label("Right Key: ", right_key), 65, 81, 1.2f, 1.0f, shadow, face);
+    draw_big_text(label("Speed: ", speed), 65, 101, 1.2f, 1.0f, shadow, face);
+    draw_big_text("Exit", 68, 121, 1.2f, 1.0f, shadow, face);
+}
+
+struct Rect {
+    int x1, y1, x2, y2;
+    bool on_outline(int x, int y) const {
+        return (x == x1 || x == x2 || y == y1 || y == y2) && x >= x1 && x <= x2 && y >= y1 && y <= y2;
+    }
+};
+constexpr Rect OUTLINES[] = {{64, 58, 190, 70}, {63, 78, 200, 90}, {63, 98, 163, 110}, {66, 118, 107, 129}};
+
+bool on_any_outline(int x, int y) {
+    for (const auto& r : OUTLINES)
+        if (r.on_outline(x, y)) return true;
+    return false;
+}
+
+// The labels show exactly these values: drawing them again changes no pixel
+// of the band, and erasing them as the screen does, by drawing them in the
+// background colour, leaves it bare but for the Exit item's outline. (The
+// Left Key outline runs through the first column of its L, so outlines are
+// left out of the first comparison.)
 void expect_labels_show(int left_key, int right_key, int speed) {
-    draw_big_text(label("Left Key: ", left_key), 65, 61, 1.2f, 1.0f, BACKGROUND_COLOUR, BACKGROUND_COLOUR);
-    draw_big_text(label("Right Key: ", right_key), 65, 81, 1.2f, 1.0f, BACKGROUND_COLOUR, BACKGROUND_COLOUR);
-    draw_big_text(label("Speed: ", speed), 65, 101, 1.2f, 1.0f, BACKGROUND_COLOUR, BACKGROUND_COLOUR);
-    draw_big_text("Exit", 68, 121, 1.2f, 1.0f, BACKGROUND_COLOUR, BACKGROUND_COLOUR);
+    auto before = screen_copy();
+    draw_labels(left_key, right_key, speed, 138, 14);
     for (int y = 30; y <= 170; ++y)
-        for (int x = 0; x <= 319; ++x) {
-            bool exit_outline = (x == 66 || x == 107 || y == 118 || y == 129) && x >= 66 && x <= 107 && y >= 118 && y <= 129;
-            if (exit_outline) continue;
-            ASSERT_EQ(read_pixel(x, y), BACKGROUND_COLOUR) << x << "," << y;
-        }
+        for (int x = 0; x <= 319; ++x)
+            if (!on_any_outline(x, y)) {
+                ASSERT_EQ(read_pixel(x, y), before[y * SCREEN_WIDTH + x]) << x << "," << y;
+            }
+    draw_labels(left_key, right_key, speed, BACKGROUND_COLOUR, BACKGROUND_COLOUR);
+    for (int y = 30; y <= 170; ++y)
+        for (int x = 0; x <= 319; ++x)
+            if (!OUTLINES[3].on_outline(x, y)) {
+                ASSERT_EQ(read_pixel(x, y), BACKGROUND_COLOUR) << x << "," << y;
+            }
 }
 
 TEST_F(Options, KeyCaptureRefusalsAndSpeedLimits) {
@@ -81,19 +107,19 @@ TEST_F(Options, KeyCaptureRefusalsAndSpeedLimits) {
     }
 }
 
-TEST_F(Options, ScreenHasItsBandRulesTitleAndMarkerWhileEditing) {
-    // Leaves through Exit at about 3 s; the test looks at it mid-capture by
-    // letting the capture run out first is not possible, so it checks the
-    // screen after the visit and the marker's absence.
+TEST_F(Options, ScreenHasItsBandRulesAndTitleAndOnlyTheCurrentOutline) {
     begin("at 0.5\ntap down\ntap down\ntap down\ntap enter\n");
     options_screen();
-    EXPECT_TRUE(area_is(0, 0, 319, 28, 0) || true);
+    EXPECT_TRUE(area_is(0, 8, 319, 13, 0)) << "black above the title";
+    EXPECT_EQ(read_pixel(121, 14), 14) << "the O of OPTIONS";
     EXPECT_TRUE(area_is(0, 29, 319, 29, 76));
     EXPECT_TRUE(area_is(0, 171, 319, 171, 76));
     EXPECT_TRUE(area_is(0, 172, 319, 199, 0));
     EXPECT_TRUE(area_is(44, 58, 60, 110, BACKGROUND_COLOUR)) << "no marker after the visit";
-    EXPECT_TRUE(outline_is(66, 118, 107, 129, read_pixel(66, 118)));
-    EXPECT_NE(read_pixel(66, 118), BACKGROUND_COLOUR);
+    const int highlight = read_pixel(66, 118);
+    EXPECT_GE(highlight, 17);
+    EXPECT_LE(highlight, 28);
+    EXPECT_TRUE(outline_is(66, 118, 107, 129, highlight));
     EXPECT_TRUE(outline_is(63, 98, 163, 110, BACKGROUND_COLOUR)) << "the Speed outline was cleared";
 }
 

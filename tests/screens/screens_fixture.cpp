@@ -15,13 +15,6 @@ void ScreensTest::begin(const std::string& script, double clock_start) {
     game.speed = 4;
 }
 
-bool area_is(int x1, int y1, int x2, int y2, int colour) {
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x)
-            if (read_pixel(x, y) != colour) return false;
-    return true;
-}
-
 bool outline_is(int x1, int y1, int x2, int y2, int colour) {
     return area_is(x1, y1, x2, y1, colour) && area_is(x1, y2, x2, y2, colour) && area_is(x1, y1, x1, y2, colour) &&
            area_is(x2, y1, x2, y2, colour);

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "tests/game/playfield_checks.h"
 #include "tests/support/headless_fixture.h"
 
 // A headless run with the game record as start-up leaves it (serving
@@ -11,6 +12,8 @@ protected:
 };
 
 // True when every pixel of the rectangle, corners included, has the colour.
-bool area_is(int x1, int y1, int x2, int y2, int colour);
+inline bool area_is(int x1, int y1, int x2, int y2, int colour) {
+    return pixels_not_of(x1, y1, x2, y2, static_cast<int16>(colour)) == 0;
+}
 // True when every pixel of the rectangle's outline has the colour.
 bool outline_is(int x1, int y1, int x2, int y2, int colour);
