@@ -144,6 +144,20 @@ TEST_F(PlayLoopTest, QuitAnsweredWithYesEndsTheGameAnsweredWithNoPlaysOn) {
     EXPECT_LT(now_seconds(), 2.0);
 }
 
+TEST_F(PlayLoopTest, SpeedSetsHowManyFramesRunPerClockTick) {
+    const double tick = static_cast<double>(COUNTS_PER_TICK) / TIMER_HZ;
+    for (int16 speed : {1, 4, 10}) {
+        begin("");
+        game.speed = speed;
+        game.pace_counter = 0;
+        const double start = now_seconds();
+        for (int frame = 0; frame < 40; ++frame) ASSERT_TRUE(play_frame());
+        const double ticks = (now_seconds() - start) / tick;
+        EXPECT_GT(ticks, 40.0 / speed - 1.5) << "speed " << speed;
+        EXPECT_LT(ticks, 40.0 / speed + 0.5) << "speed " << speed;
+    }
+}
+
 TEST_F(PlayLoopTest, PlayGameStartsAtLevelOneWithThreeBallsAndGetReady) {
     begin("at 3\npress q\nat 3.5\npress y\n");
     load_level();
