@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "devices/screen.h"
 #include "devices/vga_tables.h"
@@ -195,6 +197,35 @@ TEST(Journeys, AttractModeAcrossMidnightTracksTheBallAndEndsOnAKey) {
     EXPECT_EQ(read_shot(j, "attract.png").at(0, 100), WALL_COLOUR);
     EXPECT_EQ(number(j.states[3], "last_make_code"), 172) << "Z ended it";
     expect_title_picture(read_shot(j, "title.png"));
+}
+
+// The outline's colour after each pass: up from 17 to 28, down to 17, up again.
+int options_outline_colour(int pass) {
+    int colour = 17, step = 1;
+    for (int i = 0; i < pass; ++i) {
+        colour += step;
+        if (colour == 17 || colour == 28) step = -step;
+    }
+    return colour;
+}
+
+TEST(Journeys, OptionsOutlinePulsesBetweenSeventeenAndTwentyEight) {
+    Journey j = run_journey("options_pulse");
+    ASSERT_EQ(j.status, 0);
+    std::vector<int> seen;
+    for (int i = 0; i < 26; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "pulse%02d.png", i);
+        seen.push_back(read_shot(j, name).at(64, 58));
+    }
+    // Two passes to a clock tick: the shots see every second colour, from a
+    // pass that depends on when the menu began.
+    bool matched = false;
+    for (int first = 0; first < 22 && !matched; ++first) {
+        matched = true;
+        for (int i = 0; i < 26 && matched; ++i) matched = seen[i] == options_outline_colour(first + 2 * i);
+    }
+    EXPECT_TRUE(matched) << "colours seen: " << ::testing::PrintToString(seen);
 }
 
 }  // namespace
