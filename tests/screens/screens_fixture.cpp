@@ -1,0 +1,21 @@
+#include "tests/screens/screens_fixture.h"
+
+#include "devices/screen.h"
+#include "game/game_state.h"
+#include "game/start_up.h"
+#include "playfield/images.h"
+
+void ScreensTest::begin(const std::string& script, double clock_start) {
+    start(script, clock_start);
+    reset_serve();
+    make_images();
+    clear_screen();
+    game.left_key = 75;
+    game.right_key = 77;
+    game.speed = 4;
+}
+
+bool outline_is(int x1, int y1, int x2, int y2, int colour) {
+    return area_is(x1, y1, x2, y1, colour) && area_is(x1, y2, x2, y2, colour) && area_is(x1, y1, x1, y2, colour) &&
+           area_is(x2, y1, x2, y2, colour);
+}
