@@ -78,13 +78,17 @@ void main_loop() {
     }
 }
 
-void play_game() {
+void set_up_game() {
     rewind_levels();
     set_up_level();
     game.balls = BALLS_AT_START;
     game.score = 0;
     draw_status_bar();
     put_paddle();
+}
+
+void play_game() {
+    set_up_game();
     get_ready();
     while (play_frame()) {
     }

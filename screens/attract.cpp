@@ -8,17 +8,16 @@
 #include "devices/host.h"
 #include "devices/screen.h"
 #include "game/game_state.h"
+#include "game/main_loop.h"
 #include "input/keys.h"
 #include "input/pace.h"
 #include "input/paddle.h"
 #include "playfield/images.h"
-#include "playfield/levels.h"
 #include "playfield/playfield.h"
 #include "playfield/status_bar.h"
 
 namespace {
 
-constexpr int16 BALLS_AT_START = 3;
 constexpr int16 TRACKING_MARGIN = 5;  // pixels inside each end of the paddle
 constexpr single RUNNING_SECONDS = 120.0f;
 
@@ -38,12 +37,7 @@ void next_level() {
 }  // namespace
 
 void attract_mode() {
-    rewind_levels();
-    set_up_level();
-    game.balls = BALLS_AT_START;
-    game.score = 0;
-    draw_status_bar();
-    put_paddle();
+    set_up_game();
     flush_keys();
     const int16 start_key = read_key();
     const single start_time = read_clock();
