@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 #include "devices/screen.h"
 #include "devices/sdl/frame_convert.h"
@@ -91,6 +93,32 @@ void initial_size(int& width, int& height) {
     }
 }
 
+// Whether the renderer is OpenGL drawn by the CPU (Mesa's llvmpipe and the
+// like, as on machines without a graphics card and under Xvfb): there SDL's
+// own software renderer, putting its pixels straight to the X server, costs a
+// fraction of the time.
+bool is_software_opengl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    constexpr unsigned GL_RENDERER_NAME = 0x1F01;
+    auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const char* name = get_string ? reinterpret_cast<const char*>(get_string(GL_RENDERER_NAME)) : nullptr;
+    return name && (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") || std::strstr(name, "Software"));
+}
+
+// No vertical sync: presenting must never hold the game up.
+SDL_Renderer* create_renderer(SDL_Window* window) {
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
+    if (renderer && !std::getenv("SDL_RENDER_DRIVER") && is_software_opengl(renderer)) {
+        SDL_DestroyRenderer(renderer);
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer = nullptr;
+    }
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    return renderer;
+}
+
 }  // namespace
 
 bool window_open(std::string& error) {
@@ -104,9 +132,7 @@ bool window_open(std::string& error) {
         return false;
     }
     SDL_SetWindowMinimumSize(win.window, 320, 240);
-    // No vertical sync: presenting must never hold the game up.
-    win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_TARGETTEXTURE);
-    if (!win.renderer) win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_SOFTWARE);
+    win.renderer = create_renderer(win.window);
     if (!win.renderer) {
         error = SDL_GetError();
         SDL_DestroyWindow(win.window);
