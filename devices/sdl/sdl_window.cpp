@@ -132,6 +132,8 @@ bool window_open(std::string& error) {
         return false;
     }
     SDL_SetWindowMinimumSize(win.window, 320, 240);
+    // Keys are read as keys, never as composed text.
+    SDL_StopTextInput();
     win.renderer = create_renderer(win.window);
     if (!win.renderer) {
         error = SDL_GetError();
