@@ -145,7 +145,10 @@ void present_if_due() {
     host.presented_change_count = screen_change_count();
     host.redraw = false;
     window_present();
-    host.next_present = now + host.present_interval;
+    // Where presenting is slow (a large window drawn by the CPU) it is spaced
+    // out so that it never takes more than a third of the game's time.
+    std::int64_t took = counts_now() - now;
+    host.next_present = now + std::max(host.present_interval, 3 * took);
 }
 
 // The game is waiting: sleep until something could change its next poll.
@@ -209,7 +212,12 @@ std::int64_t host_time_of_day() { return (host.start_of_day + counts_now()) % CO
 
 void host_note_bounce() {}
 
-void host_wait_for_player() { sdl_audio_wait_for_player(); }
+// A tune holds the game: the window still shows the last frame and takes its events.
+void host_wait_for_player() {
+    take_events();
+    present_if_due();
+    sdl_audio_wait_for_player();
+}
 
 void host_exit(int status) {
     if (host.open) {
