@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The real window binary under a virtual X server: it opens its 960 x 720
-# window titled "PlinkVORT", shows the start-up drawing in its exact colours,
+# window titled "PlinkVORT", shows the game's picture in its exact colours,
 # and ends with status 0 when the window is closed and when it gets SIGTERM.
-#   window_test.sh PLINKVORT CLOSE_WINDOW
+#   window_test.sh PLINKVORT CLOSE_WINDOW PLINKVORT_HEADLESS
 set -uo pipefail
 game=$1
 close_window=$2
+headless=$3
 work=$(mktemp -d)
 xvfb_pid=""
 game_pid=""
@@ -23,7 +24,7 @@ fail() {
     exit 1
 }
 
-for tool in Xvfb xdotool xwininfo import od; do
+for tool in Xvfb xdotool xwininfo import convert od awk; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (tools/install-deps.sh test)"
 done
 
@@ -60,6 +61,32 @@ expect_exit() {
     [ "$status" -eq 0 ] || fail "the game ended with status $status after $how"
 }
 
+# What the window must show comes from the headless runner, which runs the
+# same game code: shots of its screen over the first seconds. The pixels that
+# keep one colour in all of them are the ones the window must show exactly.
+shots=()
+for t in 0.5 1 1.5 2 2.5 3 3.5 4 4.5 5; do
+    printf 'at %s\nshot %s\n' "$t" "$work/headless_$t.png" >>"$work/script"
+    shots+=("$work/headless_$t")
+done
+echo end >>"$work/script"
+"$headless" "$work/script" >/dev/null 2>"$work/headless.err" || fail "the headless run failed: $(cat "$work/headless.err")"
+for shot in "${shots[@]}"; do
+    convert "$shot.png" -depth 8 "rgb:$shot.rgb" || fail "cannot read $shot.png"
+    od -An -v -tu1 -w3 "$shot.rgb" >"$shot.txt"
+done
+awk '{ key = $1 " " $2 " " $3 }
+     FNR == 1 { file++ }
+     file == 1 { colour[FNR] = key; next }
+     colour[FNR] != key { colour[FNR] = "changes" }
+     END {
+         for (i = 1; i <= 64000; i++) if (colour[i] != "changes") print i - 1, colour[i]
+     }' "${shots[@]/%/.txt}" >"$work/stable.txt"
+stable_count=$(wc -l <"$work/stable.txt")
+colour_count=$(awk '{print $2, $3, $4}' "$work/stable.txt" | sort -u | wc -l)
+[ "$stable_count" -ge 1000 ] && [ "$colour_count" -ge 2 ] ||
+    fail "the game's first seconds hold too little still picture to check ($stable_count pixels, $colour_count colours)"
+
 start_game
 geometry=$(xwininfo -id "$window")
 width=$(awk '/Width:/ {print $2}' <<<"$geometry")
@@ -67,42 +94,36 @@ height=$(awk '/Height:/ {print $2}' <<<"$geometry")
 [ "$width" = 960 ] && [ "$height" = 720 ] || fail "window is ${width}x$height, not 960x720"
 
 # Screen pixel (x, y) is 3 window pixels wide and 3.6 tall; the middle of its
-# block shows its palette colour exactly. The start-up drawing: the ball at
-# (130, 155) in its box of colour 198 and the paddle at (160, 188) on black.
-expected=(
-    "0 0 0 0 0"          # black background
-    "300 10 0 0 0"
-    "130 155 202 202 202"  # ball centre, colour 29
-    "126 151 0 32 65"      # corner of the ball's box, colour 198
-    "130 152 45 45 45"     # top of the ball's outer ring, colour 19
-    "145 186 81 81 81"     # paddle edge, colour 22
-    "146 187 130 130 130"  # paddle bevel, colour 25
-    "150 188 162 162 162"  # paddle middle line, colour 27
-    "159 188 125 0 255"    # beside the centre mark, colour 34
-    "160 188 0 0 255"      # centre mark, colour 32
-)
-pixel_at() {
-    local x=$1 y=$2
-    od -An -tu1 -v -j $(((y * 960 + x) * 3)) -N3 "$work/shot.rgb" | tr -s ' ' | sed 's/^ //'
-}
+# block shows its palette colour exactly.
 check_picture() {
-    import -window "$window" -depth 8 "rgb:$work/shot.rgb" 2>/dev/null || return 1
-    [ "$(stat -c %s "$work/shot.rgb")" -eq $((960 * 720 * 3)) ] || return 1
-    mismatches=""
-    for entry in "${expected[@]}"; do
-        read -r x y r g b <<<"$entry"
-        local seen
-        seen=$(pixel_at $((3 * x + 1)) $(((36 * y + 18) / 10)))
-        [ "$seen" = "$r $g $b" ] || mismatches+=" ($x,$y) shows $seen, not $r $g $b;"
-    done
-    [ -z "$mismatches" ]
+    import -window "$window" -depth 8 "rgb:$work/window.rgb" 2>/dev/null || return 1
+    [ "$(stat -c %s "$work/window.rgb")" -eq $((960 * 720 * 3)) ] || return 1
+    od -An -v -tu1 -w3 "$work/window.rgb" >"$work/window.txt"
+    awk 'FNR == NR { want[$1] = $2 " " $3 " " $4; wanted++; next }
+         {
+             i = FNR - 1; wx = i % 960; wy = int(i / 960)
+             if (wx % 3 != 1) next
+             x = (wx - 1) / 3; y = int(10 * wy / 36)
+             if (int((36 * y + 18) / 10) != wy) next
+             n = y * 320 + x
+             if (!(n in want)) next
+             checked++
+             seen = $1 " " $2 " " $3
+             if (seen != want[n] && bad++ < 5) print "(" x "," y ") shows " seen ", not " want[n]
+         }
+         END {
+             if (checked != wanted) { print "only " checked " of " wanted " pixels found in the window"; exit 1 }
+             if (bad) print bad " of " checked " pixels differ"
+             exit (bad > 0)
+         }' \
+        "$work/stable.txt" "$work/window.txt" >"$work/mismatches.txt"
 }
 shown=no
-for _ in $(seq 50); do
+for _ in $(seq 25); do
     check_picture && { shown=yes; break; }
     sleep 0.2
 done
-[ "$shown" = yes ] || fail "the window does not show the start-up drawing:$mismatches"
+[ "$shown" = yes ] || fail "the window does not show the game's picture: $(cat "$work/mismatches.txt")"
 
 "$close_window" "$window" || fail "could not send the close request"
 expect_exit "its window was closed"
