@@ -18,6 +18,7 @@
 #include "devices/host.h"
 #include "devices/keyboard.h"
 #include "devices/screen.h"
+#include "devices/sdl/idle_watch.h"
 #include "devices/sdl/sdl_audio_standin.h"
 #include "devices/sdl/sdl_keys.h"
 #include "devices/sdl/sdl_window.h"
@@ -26,8 +27,6 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-// Polls in a row with nothing drawn before the host takes the game to be waiting.
-constexpr int IDLE_POLLS_BEFORE_WAIT = 16;
 // The longest single sleep, so that nothing can hold the host for long.
 constexpr std::int64_t LONGEST_WAIT_MS = 100;
 constexpr std::int64_t NS_PER_SECOND = 1000000000;
@@ -35,12 +34,11 @@ constexpr std::int64_t NS_PER_SECOND = 1000000000;
 struct HostState {
     SteadyClock::time_point start;
     std::int64_t start_of_day = 0;  // time of day at `start`, timer counts
-    std::uint32_t last_change_count = 0;
+    IdleWatch idle;
     std::uint32_t presented_change_count = 0;
     bool redraw = true;             // the window needs its picture again
     std::int64_t next_present = 0;  // counts since start
     std::int64_t present_interval = TIMER_HZ / 60;
-    int idle_polls = 0;
     // The PC key each SDL scancode sent when it went down, so that its release
     // matches even if the layout changed meanwhile; host keys are swallowed.
     std::optional<Key> held[SDL_NUM_SCANCODES];
@@ -186,22 +184,16 @@ bool sdl_host_open(std::string& error) {
     keyboard_reset();
     sdl_audio_open();
     host.open = true;
-    host.last_change_count = screen_change_count();
+    host.idle.last_change_count = screen_change_count();
     return true;
 }
 
 void host_pump() {
     take_events();
-    std::uint32_t changes = screen_change_count();
-    if (changes != host.last_change_count) {
-        host.last_change_count = changes;
-        host.idle_polls = 0;
-    } else if (host.idle_polls < IDLE_POLLS_BEFORE_WAIT) {
-        ++host.idle_polls;
-    }
+    bool waiting = game_is_waiting(host.idle, screen_change_count());
     present_if_due();
     // Frames that draw never wait; a game that polls without drawing does.
-    if (host.idle_polls >= IDLE_POLLS_BEFORE_WAIT) {
+    if (waiting) {
         wait_for_something();
         present_if_due();
     }
