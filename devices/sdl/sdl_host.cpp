@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <optional>
 
@@ -211,12 +212,22 @@ void host_wait_for_player() {
     sdl_audio_wait_for_player();
 }
 
+// On X11 the window and SDL are left for the end of the process to take down:
+// SDL wakes its own event wait with a message sent to the window over a second
+// connection, and when the window has just been closed that message may reach
+// the X server after the window is destroyed; SDL_Quit would then meet the X
+// server's error and Xlib would end the program with status 1. The server
+// frees the window, and everything else the program holds there, when the
+// program's connections close.
 void host_exit(int status) {
     if (host.open) {
         sdl_audio_close();
-        window_close();
-        SDL_Quit();
         host.open = false;
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!driver || std::strcmp(driver, "x11") != 0) {
+            window_close();
+            SDL_Quit();
+        }
     }
     std::exit(status);
 }
