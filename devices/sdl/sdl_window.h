@@ -1,0 +1,25 @@
+#pragma once
+#include <string>
+
+// The game's window: the screen device's picture shown at 4:3, letterboxed.
+
+constexpr int DEFAULT_WINDOW_WIDTH = 960;
+constexpr int DEFAULT_WINDOW_HEIGHT = 720;
+
+// Opens the window and its renderer (video must be initialised). False with
+// SDL's reason when that fails.
+bool window_open(std::string& error);
+void window_close();
+
+// Shows what the screen device holds now.
+void window_present();
+
+// Between the window and the whole display.
+void window_toggle_fullscreen();
+
+// The renderer lost its textures (a device reset): they are made anew at the
+// next presentation.
+void window_textures_lost();
+
+// Presentations per second the display can show.
+int window_refresh_rate();
