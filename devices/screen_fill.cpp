@@ -8,6 +8,7 @@
 // paint differs from its border, and why a region already of the paint colour
 // stays a barrier.
 #include <array>
+#include <cstring>
 
 #include "devices/screen_state.h"
 
@@ -31,45 +32,48 @@ void fill_region(single x, single y, int16 paint, int16 border) {
     const int border_colour = border & 0xff;
     if (!on_screen(sx, sy) || screen.pixels[sy][sx] == border_colour) return;
 
-    auto is_open = [&](int px, int py) { return screen.pixels[py][px] != border_colour; };
     int count = 0;
     auto push = [&](int py, int left, int right, int direction) {
         if (py < 0 || py >= SCREEN_HEIGHT || left > right) return;
         pending[count++] = {static_cast<std::int16_t>(py), static_cast<std::int16_t>(left),
                             static_cast<std::int16_t>(right), static_cast<std::int16_t>(direction)};
     };
+    // The run through a column of a row: its ends, and whether every pixel of it
+    // held the paint colour already. Painting works on a row pointer and local
+    // copies, since byte stores may alias everything else.
+    struct Run {
+        int left, right;
+        bool all_paint;
+    };
+    auto paint_run = [border_colour, paint_byte](std::uint8_t* row, int at) {
+        // memchr and memrchr find the run's ends many bytes at a time.
+        const void* after = std::memchr(row + at, border_colour, static_cast<std::size_t>(SCREEN_WIDTH - at));
+        const void* before = memrchr(row, border_colour, static_cast<std::size_t>(at));
+        const int right = after ? static_cast<int>(static_cast<const std::uint8_t*>(after) - row) - 1 : SCREEN_WIDTH - 1;
+        const int left = before ? static_cast<int>(static_cast<const std::uint8_t*>(before) - row) + 1 : 0;
+        bool all_paint = true;
+        for (int i = left; i <= right; ++i) all_paint &= row[i] == paint_byte;
+        std::memset(row + left, paint_byte, static_cast<std::size_t>(right - left + 1));
+        return Run{left, right, all_paint};
+    };
 
     // The start run is always carried both ways.
-    int left = sx, right = sx;
-    while (left > 0 && is_open(left - 1, sy)) --left;
-    while (right < SCREEN_WIDTH - 1 && is_open(right + 1, sy)) ++right;
-    for (int px = left; px <= right; ++px) screen.pixels[sy][px] = paint_byte;
-    push(sy - 1, left, right, -1);
-    push(sy + 1, left, right, +1);
+    const Run first = paint_run(screen.pixels[sy], sx);
+    push(sy - 1, first.left, first.right, -1);
+    push(sy + 1, first.left, first.right, +1);
 
     while (count > 0) {
         const Span span = pending[--count];
-        const int py = span.y;
-        int px = span.left;
-        while (px <= span.right) {
-            if (!is_open(px, py)) {
-                ++px;
-                continue;
+        std::uint8_t* row = screen.pixels[span.y];
+        for (int px = span.left; px <= span.right; ++px) {
+            if (row[px] == border_colour) continue;
+            const Run run = paint_run(row, px);
+            if (!run.all_paint) {
+                push(span.y + span.direction, run.left, run.right, span.direction);
+                push(span.y - span.direction, run.left, span.left - 1, -span.direction);
+                push(span.y - span.direction, span.right + 1, run.right, -span.direction);
             }
-            int run_left = px, run_right = px;
-            while (run_left > 0 && is_open(run_left - 1, py)) --run_left;
-            while (run_right < SCREEN_WIDTH - 1 && is_open(run_right + 1, py)) ++run_right;
-            bool all_paint = true;
-            for (int i = run_left; i <= run_right; ++i) {
-                if (screen.pixels[py][i] != paint_byte) all_paint = false;
-                screen.pixels[py][i] = paint_byte;
-            }
-            if (!all_paint) {
-                push(py + span.direction, run_left, run_right, span.direction);
-                push(py - span.direction, run_left, span.left - 1, -span.direction);
-                push(py - span.direction, span.right + 1, run_right, -span.direction);
-            }
-            px = run_right + 1;
+            px = run.right + 1;
         }
     }
 }
