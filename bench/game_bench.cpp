@@ -13,16 +13,8 @@
 namespace {
 
 void start_level_one() {
-    enter_graphics_mode();
-    reset_serve();
-    make_images();
-    game.left_key = 75;
-    game.right_key = 77;
-    rewind_levels();
-    set_up_level();
-    game.balls = 3;
-    game.score = 0;
-    draw_status_bar();
+    set_up_program();
+    set_up_game();
 }
 
 // One frame of play on level 1 that never waits for the clock: the ball in

@@ -7,6 +7,11 @@
 #include "playfield/images.h"
 
 void start_up() {
+    set_up_program();
+    main_loop();
+}
+
+void set_up_program() {
     enter_graphics_mode();
     clear_screen();
     flush_keys();
@@ -15,7 +20,6 @@ void start_up() {
     game.left_key = 75;
     game.right_key = 77;
     game.speed = 4;
-    main_loop();
 }
 
 void reset_serve() {

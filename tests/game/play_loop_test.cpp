@@ -21,15 +21,8 @@ protected:
     }
     void begin(const std::string& script) {
         start(script);
-        reset_serve();
-        make_images();
-        game.left_key = 75;
-        game.right_key = 77;
-        game.speed = 4;
-        rewind_levels();
-        set_up_level();
-        game.balls = 3;
-        game.score = 0;
+        set_up_program();
+        set_up_game();
     }
     // Plays frames until `seconds` of virtual time have passed; false when the
     // game ended first.

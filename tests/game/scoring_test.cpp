@@ -3,6 +3,7 @@
 #include "ball/scoring.h"
 #include "devices/screen.h"
 #include "game/game_state.h"
+#include "game/main_loop.h"
 #include "game/start_up.h"
 #include "playfield/images.h"
 #include "playfield/levels.h"
@@ -16,12 +17,8 @@ class ScoringTest : public HeadlessTest {
 protected:
     void SetUp() override {
         HeadlessTest::SetUp();
-        reset_serve();
-        make_images();
-        rewind_levels();
-        set_up_level();
-        game.balls = 3;
-        game.score = 0;
+        set_up_program();
+        set_up_game();
     }
 };
 

@@ -2,17 +2,14 @@
 
 #include "devices/screen.h"
 #include "game/game_state.h"
+#include "game/main_loop.h"
 #include "game/start_up.h"
 #include "playfield/images.h"
 
 void ScreensTest::begin(const std::string& script, double clock_start) {
     start(script, clock_start);
-    reset_serve();
-    make_images();
+    set_up_program();
     clear_screen();
-    game.left_key = 75;
-    game.right_key = 77;
-    game.speed = 4;
 }
 
 bool outline_is(int x1, int y1, int x2, int y2, int colour) {
