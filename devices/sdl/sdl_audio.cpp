@@ -22,8 +22,9 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr int FRAMES = 512;
 // A device that has not called back for this long has stopped.
 constexpr auto STALLED = std::chrono::seconds(1);
-// How often the system clock runs the player when there is no device.
-constexpr auto CLOCK_STEP = std::chrono::milliseconds(2);
+// How often the system clock runs the player when there is no device: about
+// as often as a device would ask for a buffer, so a silent game still sleeps.
+constexpr auto CLOCK_STEP = std::chrono::milliseconds(10);
 constexpr std::int64_t UNITS_PER_SECOND = TIMER_HZ * UNITS_PER_COUNT;
 
 struct SdlAudio {
