@@ -238,8 +238,9 @@ void use_renderer(SDL_Renderer* renderer) {
 // that, SDL's software renderer. No vertical sync: presenting must never hold
 // the game up.
 bool set_up_drawing(std::string& error) {
+    const char* chosen = std::getenv("SDL_RENDER_DRIVER");
     SDL_Renderer* renderer = SDL_CreateRenderer(win.window, -1, 0);
-    if (renderer && (std::getenv("SDL_RENDER_DRIVER") || !draws_with_cpu(renderer))) {
+    if (renderer && ((chosen && *chosen) || !draws_with_cpu(renderer))) {
         use_renderer(renderer);
         return true;
     }
