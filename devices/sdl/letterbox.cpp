@@ -2,16 +2,7 @@
 
 #include <algorithm>
 
-namespace {
-
-int whole_scale(int target, int source, int max_texture) {
-    int scale = (target + source - 1) / source;
-    return std::clamp(scale, 1, std::max(1, max_texture / source));
-}
-
-}  // namespace
-
-Letterbox letterbox_for(int window_width, int window_height, int source_width, int source_height, int max_texture) {
+Letterbox letterbox_for(int window_width, int window_height) {
     Letterbox box{};
     window_width = std::max(window_width, 1);
     window_height = std::max(window_height, 1);
@@ -26,7 +17,29 @@ Letterbox letterbox_for(int window_width, int window_height, int source_width, i
     box.height = std::min(box.height, window_height);
     box.x = (window_width - box.width) / 2;
     box.y = (window_height - box.height) / 2;
-    box.scale_x = whole_scale(box.width, source_width, max_texture);
-    box.scale_y = whole_scale(box.height, source_height, max_texture);
     return box;
+}
+
+// Measured in units of 1 / (source_size * picture_size) of the axis, picture
+// pixel i spans [i * source_size, (i + 1) * source_size) and source pixel k
+// spans [k * picture_size, (k + 1) * picture_size): all whole numbers.
+AxisMap axis_map(int source_size, int picture_size) {
+    AxisMap map;
+    map.first.resize(static_cast<std::size_t>(std::max(picture_size, 0)));
+    map.share.resize(map.first.size());
+    for (int i = 0; i < picture_size; ++i) {
+        const std::int64_t start = std::int64_t{i} * source_size;
+        const std::int64_t end = start + source_size;
+        auto first = static_cast<std::int32_t>(start / picture_size);
+        const std::int64_t edge = std::int64_t{first + 1} * picture_size;
+        std::int64_t share = 0;
+        if (end > edge && first + 1 < source_size) share = ((end - edge) * 256 + source_size / 2) / source_size;
+        if (share >= 256) {
+            ++first;
+            share = 0;
+        }
+        map.first[static_cast<std::size_t>(i)] = first;
+        map.share[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(share);
+    }
+    return map;
 }

@@ -142,8 +142,9 @@ void present_if_due() {
     std::int64_t now = counts_now();
     if (now < host.next_present) return;
     host.presented_change_count = screen_change_count();
+    const bool whole = host.redraw;
     host.redraw = false;
-    window_present();
+    window_present(whole);
     // Where presenting is slow (a large window drawn by the CPU) it is spaced
     // out so that it never takes more than a third of the game's time.
     std::int64_t took = counts_now() - now;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "devices/screen.h"
 #include "devices/sdl/frame_convert.h"
@@ -12,70 +13,184 @@
 
 namespace {
 
+// The picture is enlarged by our own code, straight from the screen's colour
+// indices to window pixels, and only the rows that changed since the last
+// presentation are made again and sent on. Where the renderer would be drawn
+// by the CPU anyway, those rows go into the window's own surface and only they
+// are passed to the display; otherwise into a streaming texture of the
+// picture's size, which the renderer copies to the window pixel for pixel.
 struct WindowState {
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* graphics = nullptr;  // 320 x 200 streaming, the converted screen
-    SDL_Texture* text = nullptr;      // 640 x 200 streaming, the text mode
-    SDL_Texture* enlarged = nullptr;  // whole-factor enlargement, render target
-    int enlarged_width = 0, enlarged_height = 0;
+    SDL_Renderer* renderer = nullptr;  // none: the window surface is drawn directly
+    SDL_Texture* texture = nullptr;    // with a renderer: the enlarged picture
+    int texture_width = 0, texture_height = 0;
+    SDL_Surface* surface = nullptr;  // without: the surface last drawn to, and its size
+    int surface_width = 0, surface_height = 0;
     int max_texture = 4096;
     bool fullscreen = false;
     WindowPalette palette{};
+    Enlargement enlargement;
+    Letterbox box{};
+    // The source as last shown: the screen's colour indices, or the text
+    // mode's cells made into colour indices.
+    std::vector<std::uint8_t> shown;
+    std::vector<std::uint8_t> text_pixels = std::vector<std::uint8_t>(TEXT_MODE_WIDTH * TEXT_MODE_HEIGHT);
+    bool changed[TEXT_MODE_HEIGHT] = {};  // per source row, since it was last shown
+    std::vector<SDL_Rect> rows_to_send;
 };
 
 WindowState win;
+static_assert(SCREEN_HEIGHT <= TEXT_MODE_HEIGHT);
 
-void destroy_texture(SDL_Texture*& texture) {
-    if (texture) SDL_DestroyTexture(texture);
-    texture = nullptr;
+void destroy_texture() {
+    if (win.texture) SDL_DestroyTexture(win.texture);
+    win.texture = nullptr;
+    win.texture_width = win.texture_height = 0;
 }
 
-void destroy_textures() {
-    destroy_texture(win.graphics);
-    destroy_texture(win.text);
-    destroy_texture(win.enlarged);
-    win.enlarged_width = win.enlarged_height = 0;
+// The current source picture as colour indices, and its size.
+const std::uint8_t* source_picture(int& width, int& height) {
+    if (screen_mode() == ScreenMode::graphics) {
+        width = SCREEN_WIDTH;
+        height = SCREEN_HEIGHT;
+        return screen_pixels();
+    }
+    width = TEXT_MODE_WIDTH;
+    height = TEXT_MODE_HEIGHT;
+    text_frame_indices(text_mode_cells(), win.text_pixels.data());
+    return win.text_pixels.data();
 }
 
-SDL_Texture* streaming_texture(int width, int height) {
-    SDL_Texture* texture =
-        SDL_CreateTexture(win.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
-    if (texture) SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-    return texture;
+// Marks the source rows that differ from what the window shows; all of them
+// when the window must be drawn afresh. False when none changed.
+bool mark_changed_rows(const std::uint8_t* source, int width, int height, bool whole) {
+    const auto size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    if (win.shown.size() != size) {
+        win.shown.assign(size, 0);
+        whole = true;
+    }
+    bool any = false;
+    for (int y = 0; y < height; ++y) {
+        const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        win.changed[y] = whole || std::memcmp(source + at, win.shown.data() + at, static_cast<std::size_t>(width)) != 0;
+        if (win.changed[y]) {
+            std::memcpy(win.shown.data() + at, source + at, static_cast<std::size_t>(width));
+            any = true;
+        }
+    }
+    return any;
 }
 
-// The source picture, converted from the screen device: the graphics screen
-// or, after the game has gone back to text mode, the text cells.
-SDL_Texture* converted_picture(int& width, int& height) {
-    bool graphics = screen_mode() == ScreenMode::graphics;
-    SDL_Texture*& texture = graphics ? win.graphics : win.text;
-    width = graphics ? SCREEN_WIDTH : TEXT_MODE_WIDTH;
-    height = graphics ? SCREEN_HEIGHT : TEXT_MODE_HEIGHT;
-    if (!texture) texture = streaming_texture(width, height);
-    if (!texture) return nullptr;
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return nullptr;
-    if (graphics)
-        convert_graphics_frame(screen_pixels(), win.palette, pixels, pitch);
+// Calls draw(first, end) for each run of picture rows that shows a changed
+// source row.
+template <typename Draw>
+void for_changed_runs(Draw draw) {
+    const Enlargement& e = win.enlargement;
+    int y = 0;
+    while (y < e.height) {
+        if (!shows_changed_source(e.rows, y, win.changed)) {
+            ++y;
+            continue;
+        }
+        const int first = y;
+        while (y < e.height && shows_changed_source(e.rows, y, win.changed)) ++y;
+        draw(first, y);
+    }
+}
+
+// Whether the enlargement still fits; when not it is made anew.
+bool keep_enlargement(int source_width, int source_height, int width, int height) {
+    const Enlargement& e = win.enlargement;
+    if (e.source_width == source_width && e.source_height == source_height && e.width == width && e.height == height)
+        return true;
+    set_enlargement(win.enlargement, source_width, source_height, width, height);
+    return false;
+}
+
+// Pixel formats of four bytes, one per channel: the only ones drawn to directly.
+bool is_byte_per_channel(const SDL_PixelFormat* format) {
+    return format->BytesPerPixel == 4 && SDL_PIXELTYPE(format->format) == SDL_PIXELTYPE_PACKED32 &&
+           SDL_PIXELLAYOUT(format->format) == SDL_PACKEDLAYOUT_8888;
+}
+
+void present_to_surface(bool whole) {
+    SDL_Surface* surface = SDL_GetWindowSurface(win.window);
+    if (!surface) return;
+    bool remake = false;
+    if (surface != win.surface || surface->w != win.surface_width || surface->h != win.surface_height) {
+        win.surface = surface;
+        win.surface_width = surface->w;
+        win.surface_height = surface->h;
+        const SDL_PixelFormat* f = surface->format;
+        win.palette = make_window_palette(f->Rshift, f->Gshift, f->Bshift, f->Amask);
+        win.box = letterbox_for(surface->w, surface->h);
+        remake = true;
+    }
+    int source_width = 0, source_height = 0;
+    const std::uint8_t* source = source_picture(source_width, source_height);
+    if (!keep_enlargement(source_width, source_height, win.box.width, win.box.height)) remake = true;
+    if (!mark_changed_rows(source, source_width, source_height, remake) && !whole) return;
+
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    if (remake) std::memset(surface->pixels, 0, static_cast<std::size_t>(surface->pitch) * static_cast<std::size_t>(surface->h));
+    win.rows_to_send.clear();
+    auto* top_left = static_cast<unsigned char*>(surface->pixels) +
+                     static_cast<std::ptrdiff_t>(win.box.y) * surface->pitch + static_cast<std::ptrdiff_t>(win.box.x) * 4;
+    for_changed_runs([&](int first, int end) {
+        enlarge_rows(win.enlargement, source, win.palette, first, end,
+                     top_left + static_cast<std::ptrdiff_t>(first) * surface->pitch, surface->pitch);
+        win.rows_to_send.push_back(SDL_Rect{win.box.x, win.box.y + first, win.box.width, end - first});
+    });
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (whole || remake)
+        SDL_UpdateWindowSurface(win.window);
     else
-        convert_text_frame(text_mode_cells(), win.palette, pixels, pitch);
-    SDL_UnlockTexture(texture);
-    return texture;
+        SDL_UpdateWindowSurfaceRects(win.window, win.rows_to_send.data(), static_cast<int>(win.rows_to_send.size()));
 }
 
-// The render target for a whole-factor enlargement, remade when the size changes.
-SDL_Texture* enlargement(int width, int height) {
-    if (!SDL_RenderTargetSupported(win.renderer)) return nullptr;
-    if (win.enlarged && win.enlarged_width == width && win.enlarged_height == height) return win.enlarged;
-    destroy_texture(win.enlarged);
-    win.enlarged = SDL_CreateTexture(win.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, width, height);
-    if (!win.enlarged) return nullptr;
-    SDL_SetTextureScaleMode(win.enlarged, SDL_ScaleModeLinear);
-    win.enlarged_width = width;
-    win.enlarged_height = height;
-    return win.enlarged;
+// The picture's texture, remade when its size changes (remade then true);
+// false when there is none.
+bool keep_texture(int width, int height, bool& remade) {
+    if (win.texture && win.texture_width == width && win.texture_height == height) return true;
+    destroy_texture();
+    win.texture = SDL_CreateTexture(win.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!win.texture) return false;
+    // Copied pixel for pixel, unless the renderer's size limit made it smaller.
+    const bool full_size = width == win.box.width && height == win.box.height;
+    SDL_SetTextureScaleMode(win.texture, full_size ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    win.texture_width = width;
+    win.texture_height = height;
+    remade = true;
+    return true;
+}
+
+void present_with_renderer(bool whole) {
+    int output_width = 0, output_height = 0;
+    SDL_GetRendererOutputSize(win.renderer, &output_width, &output_height);
+    win.box = letterbox_for(output_width, output_height);
+    const int width = std::min(win.box.width, win.max_texture);
+    const int height = std::min(win.box.height, win.max_texture);
+    bool remake = false;
+    if (!keep_texture(width, height, remake)) return;
+    int source_width = 0, source_height = 0;
+    const std::uint8_t* source = source_picture(source_width, source_height);
+    if (!keep_enlargement(source_width, source_height, width, height)) remake = true;
+    // Nothing new: the display still shows the last presentation.
+    if (!mark_changed_rows(source, source_width, source_height, remake) && !whole) return;
+    for_changed_runs([&](int first, int end) {
+        SDL_Rect rows{0, first, width, end - first};
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(win.texture, &rows, &pixels, &pitch) != 0) return;
+        enlarge_rows(win.enlargement, source, win.palette, first, end, pixels, pitch);
+        SDL_UnlockTexture(win.texture);
+    });
+    // The back buffer holds nothing after a presentation: it is drawn whole.
+    SDL_Rect place{win.box.x, win.box.y, win.box.width, win.box.height};
+    SDL_SetRenderDrawColor(win.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(win.renderer);
+    SDL_RenderCopy(win.renderer, win.texture, nullptr, &place);
+    SDL_RenderPresent(win.renderer);
 }
 
 // A first size that fits the display: 960 x 720 or, on a small display, the
@@ -93,13 +208,16 @@ void initial_size(int& width, int& height) {
     }
 }
 
-// Whether the renderer is OpenGL drawn by the CPU (Mesa's llvmpipe and the
-// like, as on machines without a graphics card and under Xvfb): there SDL's
-// own software renderer, putting its pixels straight to the X server, costs a
-// fraction of the time.
-bool is_software_opengl(SDL_Renderer* renderer) {
+// Whether the renderer draws with the CPU: SDL's software renderer, or OpenGL
+// drawn by the CPU (Mesa's llvmpipe and the like, as on machines without a
+// graphics card and under Xvfb). There drawing the window's surface and
+// sending only the changed rows straight to the X server costs a fraction of
+// the time.
+bool draws_with_cpu(SDL_Renderer* renderer) {
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+    if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+    if (info.flags & SDL_RENDERER_SOFTWARE) return true;
+    if (std::strncmp(info.name, "opengl", 6) != 0) return false;
     using GetString = const unsigned char* (*)(unsigned);
     constexpr unsigned GL_RENDERER_NAME = 0x1F01;
     auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
@@ -107,16 +225,37 @@ bool is_software_opengl(SDL_Renderer* renderer) {
     return name && (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") || std::strstr(name, "Software"));
 }
 
-// No vertical sync: presenting must never hold the game up.
-SDL_Renderer* create_renderer(SDL_Window* window) {
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
-    if (renderer && !std::getenv("SDL_RENDER_DRIVER") && is_software_opengl(renderer)) {
-        SDL_DestroyRenderer(renderer);
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        renderer = nullptr;
+void use_renderer(SDL_Renderer* renderer) {
+    win.renderer = renderer;
+    win.palette = make_window_palette();
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) == 0 && info.max_texture_width > 0)
+        win.max_texture = std::min(info.max_texture_width, info.max_texture_height);
+}
+
+// A renderer on a graphics card, the one named in SDL_RENDER_DRIVER, or else
+// the window's own surface when its pixels have a byte per channel; failing
+// that, SDL's software renderer. No vertical sync: presenting must never hold
+// the game up.
+bool set_up_drawing(std::string& error) {
+    const char* chosen = std::getenv("SDL_RENDER_DRIVER");
+    SDL_Renderer* renderer = SDL_CreateRenderer(win.window, -1, 0);
+    if (renderer && ((chosen && *chosen) || !draws_with_cpu(renderer))) {
+        use_renderer(renderer);
+        return true;
     }
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    return renderer;
+    if (renderer) SDL_DestroyRenderer(renderer);
+    // The surface's pixels go to the display as they are, not through OpenGL.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Surface* surface = SDL_GetWindowSurface(win.window);
+    if (surface && is_byte_per_channel(surface->format)) return true;
+    renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+        error = SDL_GetError();
+        return false;
+    }
+    use_renderer(renderer);
+    return true;
 }
 
 }  // namespace
@@ -124,7 +263,6 @@ SDL_Renderer* create_renderer(SDL_Window* window) {
 bool window_open(std::string& error) {
     int width = 0, height = 0;
     initial_size(width, height);
-    win.palette = make_window_palette();
     win.window = SDL_CreateWindow("PlinkVORT", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!win.window) {
@@ -134,50 +272,28 @@ bool window_open(std::string& error) {
     SDL_SetWindowMinimumSize(win.window, 320, 240);
     // Keys are read as keys, never as composed text.
     SDL_StopTextInput();
-    win.renderer = create_renderer(win.window);
-    if (!win.renderer) {
-        error = SDL_GetError();
+    if (!set_up_drawing(error)) {
         SDL_DestroyWindow(win.window);
         win.window = nullptr;
         return false;
     }
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(win.renderer, &info) == 0 && info.max_texture_width > 0)
-        win.max_texture = std::min(info.max_texture_width, info.max_texture_height);
     return true;
 }
 
 void window_close() {
-    destroy_textures();
+    destroy_texture();
     if (win.renderer) SDL_DestroyRenderer(win.renderer);
     if (win.window) SDL_DestroyWindow(win.window);
     win.renderer = nullptr;
     win.window = nullptr;
+    win.surface = nullptr;
 }
 
-void window_present() {
-    if (!win.renderer) return;
-    int source_width = 0, source_height = 0;
-    SDL_Texture* picture = converted_picture(source_width, source_height);
-    int output_width = 0, output_height = 0;
-    SDL_GetRendererOutputSize(win.renderer, &output_width, &output_height);
-    Letterbox box = letterbox_for(output_width, output_height, source_width, source_height, win.max_texture);
-    SDL_Rect place{box.x, box.y, box.width, box.height};
-
-    SDL_SetRenderTarget(win.renderer, nullptr);
-    SDL_SetRenderDrawColor(win.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(win.renderer);
-    if (picture) {
-        SDL_Texture* enlarged = enlargement(source_width * box.scale_x, source_height * box.scale_y);
-        if (enlarged && SDL_SetRenderTarget(win.renderer, enlarged) == 0) {
-            SDL_RenderCopy(win.renderer, picture, nullptr, nullptr);
-            SDL_SetRenderTarget(win.renderer, nullptr);
-            SDL_RenderCopy(win.renderer, enlarged, nullptr, &place);
-        } else {
-            SDL_RenderCopy(win.renderer, picture, nullptr, &place);
-        }
-    }
-    SDL_RenderPresent(win.renderer);
+void window_present(bool whole) {
+    if (win.renderer)
+        present_with_renderer(whole);
+    else if (win.window)
+        present_to_surface(whole);
 }
 
 void window_toggle_fullscreen() {
@@ -186,7 +302,7 @@ void window_toggle_fullscreen() {
     SDL_SetWindowFullscreen(win.window, win.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
-void window_textures_lost() { destroy_textures(); }
+void window_textures_lost() { destroy_texture(); }
 
 int window_refresh_rate() {
     SDL_DisplayMode mode;

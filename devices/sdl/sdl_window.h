@@ -11,8 +11,10 @@ constexpr int DEFAULT_WINDOW_HEIGHT = 720;
 bool window_open(std::string& error);
 void window_close();
 
-// Shows what the screen device holds now.
-void window_present();
+// Shows what the screen device holds now: the rows that changed since the
+// last presentation or, when `whole`, the window afresh (it was exposed,
+// resized or moved to another display).
+void window_present(bool whole);
 
 // Between the window and the whole display.
 void window_toggle_fullscreen();
