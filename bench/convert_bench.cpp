@@ -16,8 +16,8 @@ std::vector<std::uint8_t> busy_screen() {
 
 // What the window host does when the whole screen changed: the 64,000 indexed
 // pixels through the palette, enlarged to a picture of width x height window
-// pixels (960 x 720 is the default window, 1280 x 960 full screen on a 5:4
-// display, 1600 x 1200 a whole factor on both axes).
+// pixels (320 x 200 is the bare conversion, 960 x 720 the default window,
+// 1280 x 960 full screen on a 5:4 display, 1600 x 1200 a whole factor on both axes).
 void BM_enlarge_whole_frame(benchmark::State& state) {
     const auto width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
     std::vector<std::uint8_t> indexed = busy_screen();
@@ -31,7 +31,7 @@ void BM_enlarge_whole_frame(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_enlarge_whole_frame)->Args({960, 720})->Args({1280, 960})->Args({1600, 1200});
+BENCHMARK(BM_enlarge_whole_frame)->Args({320, 200})->Args({960, 720})->Args({1280, 960})->Args({1600, 1200});
 
 // The title menu's highlight outline, twelve screen rows, in the default window.
 void BM_enlarge_outline_rows(benchmark::State& state) {
