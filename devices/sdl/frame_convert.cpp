@@ -47,9 +47,19 @@ void mix_lines(const std::uint32_t* upper, const std::uint32_t* lower, std::uint
 
 // One source row across: each run's colour repeated, then the pixel it shares
 // with the next source pixel.
-void enlarge_across(const std::uint8_t* source_row, const WindowPalette& palette,
-                    const std::vector<ColumnRun>& runs, std::uint32_t* out) {
-    for (const ColumnRun& run : runs) {
+void enlarge_across(const std::uint8_t* source_row, const WindowPalette& palette, const Enlargement& e,
+                    std::uint32_t* out) {
+    // A whole factor across (1:1, or 3 in the default window) mixes nothing.
+    switch (e.column_factor) {
+        case 1:
+            for (int x = 0; x < e.source_width; ++x) out[x] = palette.colour[source_row[x]];
+            return;
+        case 3:
+            for (int x = 0; x < e.source_width; ++x, out += 3) out[0] = out[1] = out[2] = palette.colour[source_row[x]];
+            return;
+        default: break;
+    }
+    for (const ColumnRun& run : e.column_runs) {
         const std::uint32_t colour = palette.colour[source_row[run.source]];
         for (int i = 0; i < run.whole; ++i) *out++ = colour;
         if (run.share) *out++ = mix(colour, palette.colour[source_row[run.source + 1]], run.share);
@@ -63,8 +73,7 @@ const std::uint32_t* enlarged_line(Enlargement& e, const std::uint8_t* source, c
     for (int i = 0; i < 2; ++i)
         if (e.line_row[i] == row) return e.line[i].data();
     const int slot = e.line_row[0] <= e.line_row[1] ? 0 : 1;
-    enlarge_across(source + static_cast<std::ptrdiff_t>(row) * e.source_width, palette, e.column_runs,
-                   e.line[slot].data());
+    enlarge_across(source + static_cast<std::ptrdiff_t>(row) * e.source_width, palette, e, e.line[slot].data());
     e.line_row[slot] = row;
     return e.line[slot].data();
 }
@@ -111,6 +120,7 @@ void set_enlargement(Enlargement& e, int source_width, int source_height, int wi
         else
             ++run.whole;
     }
+    e.column_factor = width % source_width == 0 ? width / source_width : 0;
     for (auto& line : e.line) line.assign(static_cast<std::size_t>(width), 0);
 }
 

@@ -42,6 +42,7 @@ struct Enlargement {
     int width = 0, height = 0;
     AxisMap columns, rows;
     std::vector<ColumnRun> column_runs;
+    int column_factor = 0;               // every source column exactly this wide, else 0
     std::vector<std::uint32_t> line[2];  // source rows enlarged across
     int line_row[2] = {-1, -1};          // which source row each holds
 };
