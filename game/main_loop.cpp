@@ -9,6 +9,7 @@
 #include "game/start_up.h"
 #include "input/keys.h"
 #include "input/pace.h"
+#include "input/scan_codes.h"
 #include "input/paddle.h"
 #include "playfield/images.h"
 #include "playfield/levels.h"
@@ -19,8 +20,6 @@
 
 namespace {
 
-constexpr int16 QUIT_KEY = 16;   // Q
-constexpr int16 PAUSE_KEY = 25;  // P
 constexpr single LOST_BALL_LINE = 195.0f;
 constexpr int16 BALLS_AT_START = 3;
 
@@ -34,9 +33,9 @@ bool act_on_key() {
         paddle_left();
     else if (key == game.right_key)
         paddle_right();
-    else if (key == QUIT_KEY)
+    else if (key == SCAN_Q)
         return !ask_quit();
-    else if (key == PAUSE_KEY)
+    else if (key == SCAN_P)
         pause_game();
     return true;
 }

@@ -11,7 +11,7 @@
 #include "input/keys.h"
 #include "input/pace.h"
 #include "screens/big_text.h"
-#include "screens/scan_codes.h"
+#include "input/scan_codes.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "playfield/images.h"
 #include "playfield/status_bar.h"
 #include "screens/big_text.h"
-#include "screens/scan_codes.h"
+#include "input/scan_codes.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "screens/attract.h"
 #include "screens/big_text.h"
 #include "screens/options.h"
-#include "screens/scan_codes.h"
+#include "input/scan_codes.h"
 
 namespace {
 

@@ -16,11 +16,10 @@
 #include "devices/host.h"
 #include "devices/keyboard.h"
 #include "devices/screen.h"
+#include "devices/speaker.h"
 #include "game/game_state.h"
 
 namespace {
-
-constexpr std::int64_t COUNTS_PER_SOUND_TICK = 2048;
 
 struct HeadlessState {
     HeadlessOptions options;
