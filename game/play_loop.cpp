@@ -2,6 +2,7 @@
 
 #include "ball/collision.h"
 #include "ball/scoring.h"
+#include "ball/tunes.h"
 #include "devices/process/process.h"
 #include "devices/screen/screen.h"
 #include "devices/sound/sound.h"
@@ -20,9 +21,6 @@
 namespace {
 
 constexpr single LOST_BALL_LINE = 195.0f;
-
-// The one foreground tune: play stands still until its last note begins.
-constexpr std::string_view LOST_BALL_TUNE = "MFMLO2T230L16BDO1F";
 
 // False when the player confirmed quitting.
 bool act_on_key() {
