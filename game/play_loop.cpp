@@ -55,8 +55,9 @@ bool lose_ball() {
     return true;
 }
 
-// Score and balls carry over into the next level.
-void next_level() {
+// Score and balls carry over into the next level; the player gets the paddle
+// back and a Get Ready.
+void start_next_level() {
     clear_screen();
     set_up_level();
     draw_status_bar();
@@ -82,7 +83,7 @@ bool play_frame() {
     pace(0.01f, game.speed);
     if (!act_on_key()) return false;
     if (game.ball_y >= LOST_BALL_LINE && !lose_ball()) return false;
-    if (game.bricks_left == 0) next_level();
+    if (game.bricks_left == 0) start_next_level();
     note_bounce();
     bounce_ball();
     erase_ball();
