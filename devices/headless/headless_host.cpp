@@ -8,11 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "devices/clock/clock.h"
+#include "devices/clock/clock_host.h"
 #include "devices/headless/headless_audio.h"
 #include "devices/headless/output_file.h"
 #include "devices/headless/png_shot.h"
 #include "devices/host.h"
+#include "devices/host_support/idle_watch.h"
 #include "devices/keyboard/keyboard_host.h"
 #include "devices/screen/screen_host.h"
 #include "devices/sound/speaker.h"
@@ -25,8 +26,7 @@ struct HeadlessState {
     std::size_t next_event = 0;
     std::int64_t now = 0;          // since the run started
     std::int64_t start_of_day = 0; // time of day at the start, counts
-    std::uint32_t last_change_count = 0;
-    int idle_polls = 0;
+    IdleWatch idle;
     std::int64_t bounce_calls = 0;
     OutputFile trace;
     bool running = false;
@@ -83,10 +83,7 @@ void advance_to(std::int64_t when) {
         headless_finish(0);
 }
 
-std::int64_t next_clock_tick() {
-    std::int64_t time_of_day = host.start_of_day + host.now;
-    return host.now + (COUNTS_PER_TICK - time_of_day % COUNTS_PER_TICK);
-}
+std::int64_t next_clock_tick() { return host.now + counts_to_next_tick(host_time_of_day()); }
 
 }  // namespace
 
@@ -103,7 +100,7 @@ bool headless_start(const HeadlessOptions& options, const Script& script, std::s
         return false;
     }
     host.running = true;
-    host.last_change_count = screen_change_count();
+    host.idle.last_change_count = screen_change_count();
     return true;
 }
 
@@ -126,14 +123,9 @@ void headless_finish(int status) {
 
 void host_pump() {
     std::int64_t when = host.now + POLL_COST;
-    std::uint32_t changes = screen_change_count();
-    if (changes != host.last_change_count) {
-        host.last_change_count = changes;
-        host.idle_polls = 0;
-    } else if (++host.idle_polls >= IDLE_POLLS_BEFORE_JUMP) {
-        // The game is waiting: skip to the next moment that can change what a
-        // poll answers (a clock tick, a script event, a typematic repeat).
-        host.idle_polls = 0;
+    if (game_is_waiting(host.idle, screen_change_count())) {
+        // Skip to the next moment that can change what a poll answers: a
+        // clock tick, a script event, a typematic repeat.
         when = std::max(when, std::min({next_clock_tick(), next_event_time(), keyboard_next_repeat()}));
     }
     advance_to(when);

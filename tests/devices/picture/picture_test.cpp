@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "devices/screen/screen.h"
+#include "devices/screen/screen_host.h"
 #include "devices/picture/frame_convert.h"
 #include "devices/picture/letterbox.h"
 #include "devices/screen/vga_tables.h"
@@ -192,11 +192,11 @@ TEST(Enlargement, MakesSharpBlocksAndMixesOnlyTheRowsBetween) {
 // White and black side by side in the text mode's 640 columns, shown 960
 // wide: the pixel between them is mid grey, and an alpha channel stays opaque.
 TEST(Enlargement, MixesColumnsByteByByte) {
-    std::vector<std::uint8_t> indexed(TEXT_MODE_WIDTH * TEXT_MODE_HEIGHT, 0);
-    for (int y = 0; y < TEXT_MODE_HEIGHT; ++y) indexed[y * TEXT_MODE_WIDTH] = 15;
+    std::vector<std::uint8_t> indexed(TEXT_PICTURE_WIDTH * TEXT_PICTURE_HEIGHT, 0);
+    for (int y = 0; y < TEXT_PICTURE_HEIGHT; ++y) indexed[y * TEXT_PICTURE_WIDTH] = 15;
     WindowPalette palette = make_window_palette(16, 8, 0, 0xFF000000);
     Enlargement e;
-    set_enlargement(e, TEXT_MODE_WIDTH, TEXT_MODE_HEIGHT, 960, 720);
+    set_enlargement(e, TEXT_PICTURE_WIDTH, TEXT_PICTURE_HEIGHT, 960, 720);
     std::vector<std::uint32_t> out(960 * 2, PADDING);
     enlarge_rows(e, indexed.data(), palette, 0, 2, out.data(), 960 * 4);
     for (int y = 0; y < 2; ++y) {
@@ -227,15 +227,15 @@ TEST(FrameConvert, TextCellsShowTheirGlyphsInTheirColours) {
     cells[0] = 0x1E << 8 | 'A';                            // yellow on blue, top left
     cells[24 * TEXT_MODE_COLUMNS + 79] = 0x07 << 8 | 219;  // full block, bottom right
     cells[1] = 0xFC << 8 | 219;                            // the blink bit is no colour
-    std::vector<std::uint8_t> out(TEXT_MODE_WIDTH * TEXT_MODE_HEIGHT, 0xEE);
-    text_frame_indices(cells.data(), out.data());
+    std::vector<std::uint8_t> out(TEXT_PICTURE_WIDTH * TEXT_PICTURE_HEIGHT, 0xEE);
+    text_mode_picture(cells.data(), out.data());
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) {
             bool lit = VGA_FONT['A'][y] & (0x80 >> x);
-            ASSERT_EQ(out[y * TEXT_MODE_WIDTH + x], lit ? 14 : 1) << x << "," << y;
-            ASSERT_EQ(out[y * TEXT_MODE_WIDTH + 8 + x], 12);
-            ASSERT_EQ(out[(192 + y) * TEXT_MODE_WIDTH + 632 + x], 7);
-            ASSERT_EQ(out[y * TEXT_MODE_WIDTH + 16 + x], 0);  // a blank
+            ASSERT_EQ(out[y * TEXT_PICTURE_WIDTH + x], lit ? 14 : 1) << x << "," << y;
+            ASSERT_EQ(out[y * TEXT_PICTURE_WIDTH + 8 + x], 12);
+            ASSERT_EQ(out[(192 + y) * TEXT_PICTURE_WIDTH + 632 + x], 7);
+            ASSERT_EQ(out[y * TEXT_PICTURE_WIDTH + 16 + x], 0);  // a blank
         }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "devices/host.h"
+#include "devices/clock/clock_host.h"
 #include "devices/sound/note_queue.h"
 #include "devices/sdl/sdl_audio.h"
 #include "devices/sound/sound_host.h"
