@@ -11,8 +11,8 @@ struct TypedKey {
     char text[2];
 };
 
-int16 read_scan_port();      // 0-255, not consumed
-TypedKey poll_typeahead();   // removes the oldest typed key; never waits
+int16 read_scan_port();     // 0-255, not consumed
+TypedKey poll_typeahead();  // removes the oldest typed key; never waits
 
 // ---- Host side ------------------------------------------------------------
 // A physical key: its set-1 make code, whether it sends the 224 prefix, and
@@ -33,9 +33,9 @@ constexpr std::int64_t TYPEMATIC_PERIOD = 109466;  // timer counts
 constexpr std::int64_t NO_REPEAT = INT64_MAX;
 
 void keyboard_reset();
-void keyboard_send_byte(std::uint8_t byte);  // a raw byte to the data port, as the keyboard sends it
+void keyboard_send_byte(std::uint8_t byte);         // a raw byte to the data port, as the keyboard sends it
 void keyboard_key_down(Key key, std::int64_t now);  // now in timer counts
 void keyboard_key_up(Key key);
 void keyboard_release_all();
-std::int64_t keyboard_next_repeat();  // when the held key repeats next, or NO_REPEAT
+std::int64_t keyboard_next_repeat();     // when the held key repeats next, or NO_REPEAT
 void keyboard_update(std::int64_t now);  // delivers the typematic repeats due by now

@@ -18,8 +18,7 @@ void clear_text_cells() {
 // in the calling code, so stop loudly instead of touching memory outside the screen.
 void require_on_screen(const char* call, int x1, int y1, int x2, int y2) {
     if (on_screen(x1, y1) && on_screen(x2, y2)) return;
-    std::fprintf(stderr, "%s: rectangle (%d, %d)-(%d, %d) is not on the 320 x 200 screen\n", call, x1, y1,
-                 x2, y2);
+    std::fprintf(stderr, "%s: rectangle (%d, %d)-(%d, %d) is not on the 320 x 200 screen\n", call, x1, y1, x2, y2);
     std::abort();
 }
 
@@ -83,8 +82,14 @@ void plot_line(int x1, int y1, int x2, int y2, std::uint8_t colour) {
         plot(x1, y1, colour);
         if (x1 == x2 && y1 == y2) break;
         int e2 = 2 * error;
-        if (e2 >= dy) { error += dy; x1 += sx; }
-        if (e2 <= dx) { error += dx; y1 += sy; }
+        if (e2 >= dy) {
+            error += dy;
+            x1 += sx;
+        }
+        if (e2 <= dx) {
+            error += dx;
+            y1 += sy;
+        }
     }
 }
 

@@ -18,7 +18,8 @@ bool playable(std::string_view text) {
     MusicReader reader{text, 0, music};
     MusicNote note;
     MusicStep step;
-    while ((step = read_music_note(reader, note)) == MusicStep::note) {}
+    while ((step = read_music_note(reader, note)) == MusicStep::note) {
+    }
     if (step == MusicStep::end) return true;
     std::fprintf(stderr, "play_music: \"%.*s\" not played: %s, at position %zu (\"%.*s\")\n",
                  static_cast<int>(text.size()), text.data(), reader.problem, reader.problem_at + 1,

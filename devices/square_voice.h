@@ -12,7 +12,7 @@
 // time each step needs to see its edge coming.
 
 constexpr int STEP_HALF_WIDTH = 16;
-constexpr int STEP_RING = 64;  // power of two, more than 2 * STEP_HALF_WIDTH
+constexpr int STEP_RING = 64;         // power of two, more than 2 * STEP_HALF_WIDTH
 constexpr float VOICE_LEVEL = 0.15f;  // of full scale, either side of rest: about -17 dBFS RMS
 
 struct SpeakerFilter {

@@ -26,8 +26,8 @@ struct HeadlessState {
     HeadlessOptions options;
     Script script;
     std::size_t next_event = 0;
-    std::int64_t now = 0;          // since the run started
-    std::int64_t start_of_day = 0; // time of day at the start, counts
+    std::int64_t now = 0;           // since the run started
+    std::int64_t start_of_day = 0;  // time of day at the start, counts
     std::uint32_t last_change_count = 0;
     int idle_polls = 0;
     std::int64_t bounce_calls = 0;
@@ -136,9 +136,7 @@ void host_pump() {
 
 std::int64_t host_time_of_day() { return (host.start_of_day + host.now) % COUNTS_PER_DAY; }
 
-void host_wait_for_player() {
-    advance_to((host.now / COUNTS_PER_SOUND_TICK + 1) * COUNTS_PER_SOUND_TICK);
-}
+void host_wait_for_player() { advance_to((host.now / COUNTS_PER_SOUND_TICK + 1) * COUNTS_PER_SOUND_TICK); }
 
 void host_note_bounce() {
     ++host.bounce_calls;
@@ -165,8 +163,8 @@ void host_note_bounce() {
 }
 
 void host_exit(int status) {
-    std::printf("{\"event\":\"exit\",\"status\":%d,\"t\":%s,\"mode\":\"%s\"}\n", status,
-                seconds_text(host.now).c_str(), screen_mode() == ScreenMode::text ? "text" : "graphics");
+    std::printf("{\"event\":\"exit\",\"status\":%d,\"t\":%s,\"mode\":\"%s\"}\n", status, seconds_text(host.now).c_str(),
+                screen_mode() == ScreenMode::text ? "text" : "graphics");
     std::fflush(stdout);
     headless_finish(status);
 }
