@@ -7,6 +7,9 @@ cd "$(dirname "$0")"
 tools/install-deps.sh test
 jobs=$(nproc)
 
+# The include directions between the folders (see HACKING.md).
+tools/check-layers.py
+
 cmake -S . -B build -DPLINKVORT_WERROR=ON >/dev/null
 tools/check.sh build
 cmake --build build -j"$jobs"

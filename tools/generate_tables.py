@@ -13,7 +13,7 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parent.parent
 
 # Where the screen device's sources live, relative to the output folder.
-SCREEN_DIR = "devices"
+SCREEN_DIR = "devices/screen"
 PALETTE_SOURCE = f"{SCREEN_DIR}/vga_palette.cpp"
 FONT_SOURCE = f"{SCREEN_DIR}/vga_font.cpp"
 VGA_TABLES_HEADER = f"{SCREEN_DIR}/vga_tables.h"

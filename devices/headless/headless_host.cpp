@@ -9,16 +9,14 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "devices/clock.h"
+#include "devices/clock/clock.h"
 #include "devices/headless/headless_audio.h"
 #include "devices/headless/output_file.h"
 #include "devices/headless/png_shot.h"
-#include "devices/headless/state_line.h"
 #include "devices/host.h"
-#include "devices/keyboard.h"
-#include "devices/screen.h"
-#include "devices/speaker.h"
-#include "game/game_state.h"
+#include "devices/keyboard/keyboard_host.h"
+#include "devices/screen/screen_host.h"
+#include "devices/sound/speaker.h"
 
 namespace {
 
@@ -62,7 +60,10 @@ void fire(const ScriptEvent& event) {
                 stop(2, host.script.name + ":" + std::to_string(event.line) + ": " + error);
             break;
         case ScriptAction::state: {
-            std::string line = state_line(host.now);
+            std::string line = "{\"t\":" + seconds_text(host.now) + ",\"mode\":\"" +
+                               (screen_mode() == ScreenMode::text ? "text" : "graphics") + "\"";
+            if (host.options.state_fields) host.options.state_fields(line);
+            line += "}\n";
             std::fwrite(line.data(), 1, line.size(), stdout);
             std::fflush(stdout);
             break;
@@ -97,7 +98,6 @@ bool headless_start(const HeadlessOptions& options, const Script& script, std::s
     host.script = script;
     host.start_of_day = std::llround(options.clock_start * static_cast<double>(TIMER_HZ)) % COUNTS_PER_DAY;
     keyboard_reset();
-    game = GameState{};
     if (!options.trace_path.empty() && !host.trace.open(options.trace_path, error)) return false;
     if (!headless_audio_open(options.wav_path, error)) {
         host.trace.discard();
@@ -109,6 +109,12 @@ bool headless_start(const HeadlessOptions& options, const Script& script, std::s
 }
 
 std::int64_t headless_now() { return host.now; }
+
+std::string seconds_text(std::int64_t counts) {
+    char text[64];
+    auto end = std::to_chars(text, text + sizeof text, static_cast<double>(counts) / static_cast<double>(TIMER_HZ)).ptr;
+    return std::string(text, end);
+}
 
 void headless_finish(int status) {
     std::string error;
@@ -144,20 +150,9 @@ void host_note_bounce() {
     char line[256];
     char* p = line;
     char* end = line + sizeof line;
-    auto put = [&](auto value) {
-        auto result = std::to_chars(p, end - 1, value);
-        if (result.ec == std::errc{}) p = result.ptr;
-        *p++ = ' ';
-    };
-    put(host.bounce_calls);
-    put(game.ball_x);
-    put(game.ball_y);
-    put(game.ball_dx);
-    put(game.ball_dy);
-    put(game.paddle_x);
-    put(game.score);
-    put(game.balls);
-    put(game.bricks_left);
+    p = std::to_chars(p, end - 1, host.bounce_calls).ptr;
+    *p++ = ' ';
+    if (host.options.trace_fields) p = host.options.trace_fields(p, end - 1);
     p[-1] = '\n';
     std::fwrite(line, 1, static_cast<std::size_t>(p - line), host.trace.file);
 }

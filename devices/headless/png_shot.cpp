@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "devices/headless/output_file.h"
-#include "devices/screen.h"
-#include "devices/vga_tables.h"
+#include "devices/screen/screen_host.h"
+#include "devices/screen/vga_tables.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <mutex>
 #include <thread>
 
-#include "devices/sound.h"
-#include "devices/speaker.h"
+#include "devices/sound/sound_host.h"
+#include "devices/sound/speaker.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 #include <ctime>
 #include <optional>
 
-#include "devices/clock.h"
+#include "devices/clock/clock.h"
 #include "devices/host.h"
-#include "devices/keyboard.h"
-#include "devices/screen.h"
-#include "devices/sdl/idle_watch.h"
+#include "devices/keyboard/keyboard_host.h"
+#include "devices/screen/screen_host.h"
+#include "devices/host_support/idle_watch.h"
 #include "devices/sdl/sdl_audio.h"
 #include "devices/sdl/sdl_keys.h"
 #include "devices/sdl/sdl_window.h"

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "devices/screen.h"
-#include "devices/sdl/frame_convert.h"
-#include "devices/sdl/letterbox.h"
+#include "devices/screen/screen_host.h"
+#include "devices/picture/frame_convert.h"
+#include "devices/picture/letterbox.h"
 
 namespace {
 
