@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "devices/screen/screen_state.h"
 #include "devices/screen/screen_host.h"
+#include "devices/screen/screen_state.h"
 
 ScreenState screen;
 

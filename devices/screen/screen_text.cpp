@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "devices/screen/screen_state.h"
 #include "devices/screen/screen_host.h"
+#include "devices/screen/screen_state.h"
 #include "devices/screen/vga_tables.h"
 
 namespace {

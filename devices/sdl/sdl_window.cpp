@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "devices/screen/screen_host.h"
 #include "devices/picture/frame_convert.h"
 #include "devices/picture/letterbox.h"
+#include "devices/screen/screen_host.h"
 
 namespace {
 

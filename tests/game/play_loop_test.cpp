@@ -8,8 +8,8 @@
 #include "playfield/images.h"
 #include "playfield/levels.h"
 #include "playfield/playfield.h"
-#include "tests/support/playfield_checks.h"
 #include "tests/support/headless_fixture.h"
+#include "tests/support/playfield_checks.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "devices/screen/screen.h"
 #include "devices/picture/frame_convert.h"
 #include "devices/picture/letterbox.h"
+#include "devices/screen/screen.h"
 #include "devices/screen/vga_tables.h"
 
 namespace {

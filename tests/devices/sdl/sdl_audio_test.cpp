@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "devices/host.h"
-#include "devices/sound/note_queue.h"
 #include "devices/sdl/sdl_audio.h"
+#include "devices/sound/note_queue.h"
 #include "devices/sound/sound_host.h"
 #include "devices/sound/speaker.h"
 #include "tests/devices/sound/tone_analysis.h"
