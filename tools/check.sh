@@ -26,8 +26,9 @@ done < <(git ls-files --cached --others --exclude-standard 2>/dev/null || find .
 if shellcheck "${scripts[@]}"; then echo "shellcheck: ${#scripts[@]} scripts clean"; else failed+=(shellcheck); fi
 
 echo "== tables"
-tables_out=$(mktemp -d)
-trap 'rm -rf "$tables_out"' EXIT
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+tables_out=$work/tables
 if python3 tools/generate_tables.py --out "$tables_out"; then
   stale=()
   while IFS= read -r f; do
@@ -48,11 +49,12 @@ if [ ! -f "$build/compile_commands.json" ]; then
   cmake -S . -B "$build" >/dev/null
 fi
 # Every source the build compiles; none of them lies in a build folder.
-if run-clang-tidy -quiet -p "$build" -j "$(nproc)" "^$root/(?!build)" >"$tables_out/tidy.log" 2>&1; then
+if run-clang-tidy -quiet -p "$build" -j "$(nproc)" "^$root/(?!build)" >"$work/tidy.log" 2>&1; then
   echo "clang-tidy: clean"
 else
-  grep -vE '^(clang-tidy|Running clang-tidy|[0-9]+ warnings? (and [0-9]+ errors? )?generated|Suppressed [0-9]+ warnings|Use -header-filter|Error while processing)' \
-    "$tables_out/tidy.log" >&2 || true
+  # Its findings, without colours and without the tool's own chatter.
+  sed 's/\x1b\[[0-9;]*m//g' "$work/tidy.log" |
+    grep -vE '^(clang-tidy|Running clang-tidy|[0-9]+ (warnings?|errors?)( and [0-9]+ errors?)? generated|Suppressed [0-9]+ warnings|Use -header-filter|Error while processing)' >&2 || true
   failed+=(clang-tidy)
 fi
 
