@@ -1,4 +1,4 @@
-#include "devices/clock/clock.h"
+#include "devices/clock/clock_host.h"
 
 #include <cmath>
 

@@ -5,15 +5,15 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
-#include "devices/clock/clock.h"
+#include "devices/clock/clock_host.h"
 #include "devices/headless/headless_audio.h"
 #include "devices/headless/output_file.h"
 #include "devices/headless/png_shot.h"
 #include "devices/host.h"
+#include "devices/host_support/idle_watch.h"
 #include "devices/keyboard/keyboard_host.h"
 #include "devices/screen/screen_host.h"
 #include "devices/sound/speaker.h"
@@ -24,10 +24,9 @@ struct HeadlessState {
     HeadlessOptions options;
     Script script;
     std::size_t next_event = 0;
-    std::int64_t now = 0;           // since the run started
-    std::int64_t start_of_day = 0;  // time of day at the start, counts
-    std::uint32_t last_change_count = 0;
-    int idle_polls = 0;
+    std::int64_t now = 0;          // since the run started
+    std::int64_t start_of_day = 0; // time of day at the start, counts
+    IdleWatch idle;
     std::int64_t bounce_calls = 0;
     OutputFile trace;
     bool running = false;
@@ -84,10 +83,7 @@ void advance_to(std::int64_t when) {
         headless_finish(0);
 }
 
-std::int64_t next_clock_tick() {
-    std::int64_t time_of_day = host.start_of_day + host.now;
-    return host.now + (COUNTS_PER_TICK - time_of_day % COUNTS_PER_TICK);
-}
+std::int64_t next_clock_tick() { return host.now + counts_to_next_tick(host_time_of_day()); }
 
 }  // namespace
 
@@ -96,7 +92,7 @@ bool headless_start(const HeadlessOptions& options, const Script& script, std::s
     host = HeadlessState{};
     host.options = options;
     host.script = script;
-    host.start_of_day = std::llround(options.clock_start * static_cast<double>(TIMER_HZ)) % COUNTS_PER_DAY;
+    host.start_of_day = static_cast<std::int64_t>(options.clock_start * static_cast<double>(TIMER_HZ) + 0.5) % COUNTS_PER_DAY;
     keyboard_reset();
     if (!options.trace_path.empty() && !host.trace.open(options.trace_path, error)) return false;
     if (!headless_audio_open(options.wav_path, error)) {
@@ -104,7 +100,7 @@ bool headless_start(const HeadlessOptions& options, const Script& script, std::s
         return false;
     }
     host.running = true;
-    host.last_change_count = screen_change_count();
+    host.idle.last_change_count = screen_change_count();
     return true;
 }
 
@@ -127,14 +123,9 @@ void headless_finish(int status) {
 
 void host_pump() {
     std::int64_t when = host.now + POLL_COST;
-    std::uint32_t changes = screen_change_count();
-    if (changes != host.last_change_count) {
-        host.last_change_count = changes;
-        host.idle_polls = 0;
-    } else if (++host.idle_polls >= IDLE_POLLS_BEFORE_JUMP) {
-        // The game is waiting: skip to the next moment that can change what a
-        // poll answers (a clock tick, a script event, a typematic repeat).
-        host.idle_polls = 0;
+    if (game_is_waiting(host.idle, screen_change_count())) {
+        // Skip to the next moment that can change what a poll answers: a
+        // clock tick, a script event, a typematic repeat.
         when = std::max(when, std::min({next_clock_tick(), next_event_time(), keyboard_next_repeat()}));
     }
     advance_to(when);
@@ -142,7 +133,9 @@ void host_pump() {
 
 std::int64_t host_time_of_day() { return (host.start_of_day + host.now) % COUNTS_PER_DAY; }
 
-void host_wait_for_player() { advance_to((host.now / COUNTS_PER_SOUND_TICK + 1) * COUNTS_PER_SOUND_TICK); }
+void host_wait_for_player() {
+    advance_to((host.now / COUNTS_PER_SOUND_TICK + 1) * COUNTS_PER_SOUND_TICK);
+}
 
 void host_note_bounce() {
     ++host.bounce_calls;
@@ -158,8 +151,8 @@ void host_note_bounce() {
 }
 
 void host_exit(int status) {
-    std::printf("{\"event\":\"exit\",\"status\":%d,\"t\":%s,\"mode\":\"%s\"}\n", status, seconds_text(host.now).c_str(),
-                screen_mode() == ScreenMode::text ? "text" : "graphics");
+    std::printf("{\"event\":\"exit\",\"status\":%d,\"t\":%s,\"mode\":\"%s\"}\n", status,
+                seconds_text(host.now).c_str(), screen_mode() == ScreenMode::text ? "text" : "graphics");
     std::fflush(stdout);
     headless_finish(status);
 }

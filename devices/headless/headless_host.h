@@ -43,6 +43,3 @@ std::string seconds_text(std::int64_t counts);
 
 // Each poll costs this much virtual time (about 10 microseconds).
 constexpr std::int64_t POLL_COST = 12;
-// After this many polls with nothing drawn the game is waiting, and virtual
-// time jumps to the next moment that can change a poll's answer.
-constexpr int IDLE_POLLS_BEFORE_JUMP = 16;

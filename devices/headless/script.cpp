@@ -7,7 +7,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "devices/clock/clock.h"
+#include "devices/clock/clock_host.h"
 #include "devices/keyboard/key_table.h"
 
 std::int64_t seconds_to_counts(double seconds) { return std::llround(seconds * static_cast<double>(TIMER_HZ)); }

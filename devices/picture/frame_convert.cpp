@@ -88,19 +88,6 @@ WindowPalette make_window_palette(int red_shift, int green_shift, int blue_shift
     return palette;
 }
 
-void text_frame_indices(const std::uint16_t* cells, std::uint8_t* indices) {
-    for (int y = 0; y < TEXT_MODE_HEIGHT; ++y, indices += TEXT_MODE_WIDTH) {
-        const std::uint16_t* cell_row = cells + (y / 8) * TEXT_MODE_COLUMNS;
-        for (int column = 0; column < TEXT_MODE_COLUMNS; ++column) {
-            const std::uint16_t cell = cell_row[column];
-            const std::uint8_t bits = VGA_FONT[cell & 0xFF][y % 8];
-            const auto face = static_cast<std::uint8_t>(cell >> 8 & 0x0F);
-            const auto back = static_cast<std::uint8_t>(cell >> 12 & 0x07);
-            for (int i = 0; i < 8; ++i) indices[column * 8 + i] = bits & (0x80 >> i) ? face : back;
-        }
-    }
-}
-
 void set_enlargement(Enlargement& e, int source_width, int source_height, int width, int height) {
     e.source_width = source_width;
     e.source_height = source_height;

@@ -8,9 +8,6 @@
 // the picture's size in the window. Host-free, so it can be tested and timed
 // on its own.
 
-constexpr int TEXT_MODE_WIDTH = 640;   // 80 cells of 8 pixels
-constexpr int TEXT_MODE_HEIGHT = 200;  // 25 cells of 8 pixels
-
 // The 256 colours as pixels of a 32-bit format with one byte per channel.
 struct WindowPalette {
     std::uint32_t colour[256];
@@ -21,11 +18,6 @@ struct WindowPalette {
 // (0x00RRGGBB).
 WindowPalette make_window_palette(int red_shift = 16, int green_shift = 8, int blue_shift = 0,
                                   std::uint32_t opaque_bits = 0);
-
-// The 80 x 25 text cells (character | attribute << 8) as 640 x 200 colour
-// indices: each glyph of the 8 x 8 font in the attribute's foreground colour
-// (low four bits) on its background colour (next three bits).
-void text_frame_indices(const std::uint16_t* cells, std::uint8_t* indices);
 
 // Picture pixels that start in source pixel `source`: `whole` that show it
 // alone, then, when `share` is not 0, one that shows `share` of 256 of the next.

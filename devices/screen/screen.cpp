@@ -3,8 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "devices/screen/screen_host.h"
+#include "devices/contract.h"
 #include "devices/screen/screen_state.h"
+#include "devices/screen/screen_host.h"
 
 ScreenState screen;
 
@@ -19,8 +20,7 @@ void clear_text_cells() {
 // in the calling code, so stop loudly instead of touching memory outside the screen.
 void require_on_screen(const char* call, int x1, int y1, int x2, int y2) {
     if (on_screen(x1, y1) && on_screen(x2, y2)) return;
-    std::fprintf(stderr, "%s: rectangle (%d, %d)-(%d, %d) is not on the 320 x 200 screen\n", call, x1, y1, x2, y2);
-    std::abort();
+    contract_fault("%s: rectangle (%d, %d)-(%d, %d) is not on the 320 x 200 screen", call, x1, y1, x2, y2);
 }
 
 }  // namespace
@@ -83,14 +83,8 @@ void plot_line(int x1, int y1, int x2, int y2, std::uint8_t colour) {
         plot(x1, y1, colour);
         if (x1 == x2 && y1 == y2) break;
         int e2 = 2 * error;
-        if (e2 >= dy) {
-            error += dy;
-            x1 += sx;
-        }
-        if (e2 <= dx) {
-            error += dx;
-            y1 += sy;
-        }
+        if (e2 >= dy) { error += dy; x1 += sx; }
+        if (e2 <= dx) { error += dx; y1 += sy; }
     }
 }
 
@@ -137,11 +131,9 @@ void capture_block(single x1, single y1, single x2, single y2, BlockImage& image
     require_on_screen("capture_block", ax, ay, bx, by);
     int left = std::min(ax, bx), top = std::min(ay, by);
     int width = std::abs(bx - ax) + 1, height = std::abs(by - ay) + 1;
-    if (width * height > BlockImage::CAPACITY) {
-        std::fprintf(stderr, "capture_block: %d x %d pixels do not fit a block image of %d\n", width, height,
-                     BlockImage::CAPACITY);
-        std::abort();
-    }
+    if (width * height > BlockImage::CAPACITY)
+        contract_fault("capture_block: %d x %d pixels do not fit a block image of %d", width, height,
+                       BlockImage::CAPACITY);
     image.width_bits = static_cast<int16>(width * 8);
     image.height = static_cast<int16>(height);
     for (int row = 0; row < height; ++row)

@@ -2,10 +2,9 @@
 // each a line in the drawing colour from the current point. Blanks are skipped
 // and case does not matter. Anything else is a fault in the caller's string.
 #include <cctype>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "devices/contract.h"
 #include "devices/screen/screen_state.h"
 
 void draw_path(std::string_view path) {
@@ -45,9 +44,8 @@ void draw_path(std::string_view path) {
                 dy = -n;
                 break;
             default:
-                std::fprintf(stderr, "draw_path: \"%.*s\": no path command '%c' at position %zu\n",
-                             static_cast<int>(path.size()), path.data(), path[at], at + 1);
-                std::abort();
+                contract_fault("draw_path: \"%.*s\": no path command '%c' at position %zu",
+                               static_cast<int>(path.size()), path.data(), path[at], at + 1);
         }
         int x = screen.current_x, y = screen.current_y;
         plot_line(x, y, x + dx, y + dy, screen.drawing_colour);

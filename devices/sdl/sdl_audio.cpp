@@ -1,4 +1,5 @@
 #include "devices/sdl/sdl_audio.h"
+#include "devices/clock/clock_host.h"
 
 #include <SDL.h>
 

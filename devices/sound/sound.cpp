@@ -2,9 +2,9 @@
 // where the PC's tone generator would.
 #include "devices/sound/sound_host.h"
 
-#include <cstdio>
-
+#include "devices/contract.h"
 #include "devices/host.h"
+#include "devices/sound/music_parser.h"
 #include "devices/sound/note_queue.h"
 #include "devices/sound/speaker.h"
 
@@ -12,19 +12,19 @@ namespace {
 
 MusicState music;
 
-// Reads the whole string on a copy of the settings first, so a string with
-// anything the speaker cannot play changes nothing and queues nothing.
-bool playable(std::string_view text) {
+// Reads the whole string on a copy of the settings first, so that a string
+// with anything the speaker cannot play stops the program before any of it
+// is queued. The game's tunes are its own constants: such a string is a fault
+// in the program, as a bad path string is.
+void require_playable(std::string_view text) {
     MusicReader reader{text, 0, music};
     MusicNote note;
     MusicStep step;
-    while ((step = read_music_note(reader, note)) == MusicStep::note) {
-    }
-    if (step == MusicStep::end) return true;
-    std::fprintf(stderr, "play_music: \"%.*s\" not played: %s, at position %zu (\"%.*s\")\n",
-                 static_cast<int>(text.size()), text.data(), reader.problem, reader.problem_at + 1,
-                 static_cast<int>(text.size() - reader.problem_at), text.data() + reader.problem_at);
-    return false;
+    while ((step = read_music_note(reader, note)) == MusicStep::note) {}
+    if (step == MusicStep::end) return;
+    contract_fault("play_music: \"%.*s\" not played: %s, at position %zu (\"%.*s\")",
+                   static_cast<int>(text.size()), text.data(), reader.problem, reader.problem_at + 1,
+                   static_cast<int>(text.size() - reader.problem_at), text.data() + reader.problem_at);
 }
 
 // Appends one entry, waiting for the player to take one while 38 wait. A
@@ -40,7 +40,7 @@ void append(NoteEntry entry) {
 }  // namespace
 
 void play_music(std::string_view text) {
-    if (!playable(text)) return;
+    require_playable(text);
     MusicReader reader{text, 0, music};
     MusicNote note;
     while (read_music_note(reader, note) == MusicStep::note)
@@ -50,8 +50,6 @@ void play_music(std::string_view text) {
     if (music.background) return;
     while (!note_queue_foreground_done()) host_wait_for_player();
 }
-
-const MusicState& music_state() { return music; }
 
 void sound_reset() {
     music = MusicState{};

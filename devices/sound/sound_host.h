@@ -1,12 +1,8 @@
 #pragma once
 
-#include "devices/sound/music_parser.h"
 #include "devices/sound/sound.h"
 
 // The tone generator as hosts and tests run it.
-
-// The settings the music strings have made so far.
-const MusicState& music_state();
 
 // Back to the state at program start: default settings, nothing queued, the
 // speaker silent and its clock at zero. For hosts starting a run, and tests.

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "devices/clock/clock.h"
+#include "devices/clock/clock_host.h"
 
 // The speaker's units of time and sound, shared by the player and the synthesis.
 //

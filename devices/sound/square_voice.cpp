@@ -1,4 +1,5 @@
 #include "devices/sound/square_voice.h"
+#include "devices/clock/clock_host.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,5 @@
 #include "tests/support/headless_fixture.h"
+#include "devices/clock/clock_host.h"
 
 #include "devices/screen/screen.h"
 #include "game/game_state.h"

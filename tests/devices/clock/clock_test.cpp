@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "devices/clock/clock.h"
+#include "devices/clock/clock_host.h"
 
 namespace {
 

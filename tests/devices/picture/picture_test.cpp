@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "devices/screen/screen_host.h"
 #include "devices/picture/frame_convert.h"
 #include "devices/picture/letterbox.h"
-#include "devices/screen/screen.h"
 #include "devices/screen/vga_tables.h"
 
 namespace {
@@ -14,7 +14,6 @@ struct LetterboxCase {
     Letterbox expected;
 };
 
-// clang-format off
 const LetterboxCase LETTERBOX_CASES[] = {
     {960, 720, {0, 0, 960, 720}},          // the default window
     {1600, 1200, {0, 0, 1600, 1200}},
@@ -24,7 +23,6 @@ const LetterboxCase LETTERBOX_CASES[] = {
     {1001, 751, {0, 0, 1001, 751}},        // an odd size keeps inside the window
     {1280, 1024, {0, 32, 1280, 960}},      // full screen on a 5:4 display
 };
-// clang-format on
 
 TEST(Letterbox, PlacesThePictureAtFourToThree) {
     for (const LetterboxCase& c : LETTERBOX_CASES) {
@@ -39,7 +37,7 @@ TEST(Letterbox, PlacesThePictureAtFourToThree) {
 
 struct AxisCase {
     int source, picture;
-    std::vector<std::int32_t> first;  // of the first picture pixels
+    std::vector<std::int32_t> first;   // of the first picture pixels
     std::vector<std::uint16_t> share;
 };
 
@@ -118,8 +116,7 @@ TEST(WindowPalette, HoldsTheVgaColoursAsXrgb) {
     EXPECT_EQ(palette.colour[32], 0x0000FFu);
     EXPECT_EQ(palette.colour[198], 0x002041u);
     for (int i = 0; i < 256; ++i)
-        EXPECT_EQ(palette.colour[i],
-                  std::uint32_t{VGA_PALETTE[i][0]} * 65536 + VGA_PALETTE[i][1] * 256u + VGA_PALETTE[i][2]);
+        EXPECT_EQ(palette.colour[i], std::uint32_t{VGA_PALETTE[i][0]} * 65536 + VGA_PALETTE[i][1] * 256u + VGA_PALETTE[i][2]);
 }
 
 // Layouts other than XRGB: the channels where the shifts put them, the opaque bits set.
@@ -195,11 +192,11 @@ TEST(Enlargement, MakesSharpBlocksAndMixesOnlyTheRowsBetween) {
 // White and black side by side in the text mode's 640 columns, shown 960
 // wide: the pixel between them is mid grey, and an alpha channel stays opaque.
 TEST(Enlargement, MixesColumnsByteByByte) {
-    std::vector<std::uint8_t> indexed(TEXT_MODE_WIDTH * TEXT_MODE_HEIGHT, 0);
-    for (int y = 0; y < TEXT_MODE_HEIGHT; ++y) indexed[y * TEXT_MODE_WIDTH] = 15;
+    std::vector<std::uint8_t> indexed(TEXT_PICTURE_WIDTH * TEXT_PICTURE_HEIGHT, 0);
+    for (int y = 0; y < TEXT_PICTURE_HEIGHT; ++y) indexed[y * TEXT_PICTURE_WIDTH] = 15;
     WindowPalette palette = make_window_palette(16, 8, 0, 0xFF000000);
     Enlargement e;
-    set_enlargement(e, TEXT_MODE_WIDTH, TEXT_MODE_HEIGHT, 960, 720);
+    set_enlargement(e, TEXT_PICTURE_WIDTH, TEXT_PICTURE_HEIGHT, 960, 720);
     std::vector<std::uint32_t> out(960 * 2, PADDING);
     enlarge_rows(e, indexed.data(), palette, 0, 2, out.data(), 960 * 4);
     for (int y = 0; y < 2; ++y) {
@@ -230,15 +227,15 @@ TEST(FrameConvert, TextCellsShowTheirGlyphsInTheirColours) {
     cells[0] = 0x1E << 8 | 'A';                            // yellow on blue, top left
     cells[24 * TEXT_MODE_COLUMNS + 79] = 0x07 << 8 | 219;  // full block, bottom right
     cells[1] = 0xFC << 8 | 219;                            // the blink bit is no colour
-    std::vector<std::uint8_t> out(TEXT_MODE_WIDTH * TEXT_MODE_HEIGHT, 0xEE);
-    text_frame_indices(cells.data(), out.data());
+    std::vector<std::uint8_t> out(TEXT_PICTURE_WIDTH * TEXT_PICTURE_HEIGHT, 0xEE);
+    text_mode_picture(cells.data(), out.data());
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) {
-            bool lit = VGA_FONT[static_cast<unsigned char>('A')][y] & (0x80 >> x);
-            ASSERT_EQ(out[y * TEXT_MODE_WIDTH + x], lit ? 14 : 1) << x << "," << y;
-            ASSERT_EQ(out[y * TEXT_MODE_WIDTH + 8 + x], 12);
-            ASSERT_EQ(out[(192 + y) * TEXT_MODE_WIDTH + 632 + x], 7);
-            ASSERT_EQ(out[y * TEXT_MODE_WIDTH + 16 + x], 0);  // a blank
+            bool lit = VGA_FONT['A'][y] & (0x80 >> x);
+            ASSERT_EQ(out[y * TEXT_PICTURE_WIDTH + x], lit ? 14 : 1) << x << "," << y;
+            ASSERT_EQ(out[y * TEXT_PICTURE_WIDTH + 8 + x], 12);
+            ASSERT_EQ(out[(192 + y) * TEXT_PICTURE_WIDTH + 632 + x], 7);
+            ASSERT_EQ(out[y * TEXT_PICTURE_WIDTH + 16 + x], 0);  // a blank
         }
 }
 

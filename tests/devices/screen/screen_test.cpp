@@ -150,6 +150,7 @@ TEST_F(ScreenTest, BlockOffTheScreenStopsWithAMessageNamingTheCall) {
     EXPECT_DEATH(put_block(315, 0, image),
                  "put_block: rectangle \\(315, 0\\)-\\(323, 8\\) is not on the 320 x 200 screen");
     EXPECT_DEATH(capture_block(-1, 0, 3, 3, image), "capture_block");
+    EXPECT_DEATH(draw_path("U3 X2"), "draw_path: \"U3 X2\": no path command 'X' at position 4");
 }
 
 TEST_F(ScreenTest, TextCellsAreOpaqueWrapAndScroll) {

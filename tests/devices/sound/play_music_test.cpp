@@ -121,22 +121,10 @@ TEST_F(PlayMusic, ForegroundStringWhileTheSpeakerIsStillReturnsAfterItsLastNoteB
     EXPECT_EQ(note_queue_view().ticks_left, 1);
 }
 
-TEST_F(PlayMusic, RejectedStringQueuesNothingAndSaysWhereItWent) {
+TEST_F(PlayMusic, UnplayableStringStopsTheProgramSayingWhereItWent) {
     play_music(BRICK);
-    MusicState before = music_state();
-    testing::internal::CaptureStderr();
-    play_music("MFMLO2T230L16BDO1F#");
-    std::string message = testing::internal::GetCapturedStderr();
-    EXPECT_NE(message.find("\"MFMLO2T230L16BDO1F#\""), std::string::npos) << message;
-    EXPECT_NE(message.find("position 19"), std::string::npos) << message;
-    EXPECT_NE(message.find("sharps and flats"), std::string::npos) << message;
-    EXPECT_EQ(headless_now(), 0);  // not played, so not waited for
-    NoteQueueView q = note_queue_view();
-    EXPECT_EQ(q.count, 3);
-    EXPECT_EQ(q.now.frequency, 392);
-    EXPECT_EQ(music_state().legato, before.legato);
-    EXPECT_EQ(music_state().background, before.background);
-    EXPECT_EQ(music_state().tempo, before.tempo);
+    EXPECT_DEATH(play_music("MFMLO2T230L16BDO1F#"),
+                 "play_music: \"MFMLO2T230L16BDO1F#\" not played: sharps and flats are not played, at position 19");
 }
 
 TEST_F(PlayMusic, ProgramEndDropsTheQueueAndSilencesTheSpeaker) {
