@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -92,8 +93,7 @@ bool headless_start(const HeadlessOptions& options, const Script& script, std::s
     host = HeadlessState{};
     host.options = options;
     host.script = script;
-    host.start_of_day =
-        static_cast<std::int64_t>(options.clock_start * static_cast<double>(TIMER_HZ) + 0.5) % COUNTS_PER_DAY;
+    host.start_of_day = std::llround(options.clock_start * static_cast<double>(TIMER_HZ)) % COUNTS_PER_DAY;
     keyboard_reset();
     if (!options.trace_path.empty() && !host.trace.open(options.trace_path, error)) return false;
     if (!headless_audio_open(options.wav_path, error)) {

@@ -234,7 +234,7 @@ TEST(FrameConvert, TextCellsShowTheirGlyphsInTheirColours) {
     text_mode_picture(cells.data(), out.data());
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) {
-            bool lit = VGA_FONT['A'][y] & (0x80 >> x);
+            bool lit = VGA_FONT[static_cast<unsigned char>('A')][y] & (0x80 >> x);
             ASSERT_EQ(out[y * TEXT_PICTURE_WIDTH + x], lit ? 14 : 1) << x << "," << y;
             ASSERT_EQ(out[y * TEXT_PICTURE_WIDTH + 8 + x], 12);
             ASSERT_EQ(out[(192 + y) * TEXT_PICTURE_WIDTH + 632 + x], 7);
