@@ -48,8 +48,8 @@ void BM_speaker_game_tunes(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         sound_reset();
-        for (std::string_view tune : {BRICK_TUNE, WALL_TUNE, PADDLE_TUNE, EXTRA_BALL_TUNE,
-                                      std::string_view(lost_ball_in_background)})
+        for (std::string_view tune :
+             {BRICK_TUNE, WALL_TUNE, PADDLE_TUNE, EXTRA_BALL_TUNE, std::string_view(lost_ball_in_background)})
             play_music(tune);
         state.ResumeTiming();
         for (int i = 0; i < BUFFERS; ++i) speaker_render(buffer, FRAMES);
