@@ -41,8 +41,8 @@ bool status_bar_is_whole() {
 
 // True when some pixel of the prompt area shows the banners' face colour.
 bool banner_shows() {
-    constexpr int area_pixels = (PROMPT_RIGHT - PROMPT_LEFT + 1) * (PROMPT_BOTTOM - PROMPT_TOP + 1);
-    return pixels_not_of(PROMPT_LEFT, PROMPT_TOP, PROMPT_RIGHT, PROMPT_BOTTOM, 15) < area_pixels;
+    constexpr int AREA_PIXELS = (PROMPT_RIGHT - PROMPT_LEFT + 1) * (PROMPT_BOTTOM - PROMPT_TOP + 1);
+    return pixels_not_of(PROMPT_LEFT, PROMPT_TOP, PROMPT_RIGHT, PROMPT_BOTTOM, 15) < AREA_PIXELS;
 }
 
 TEST_F(Prompts, GetReadyHoldsForASecondThatKeysCannotShorten) {
