@@ -22,6 +22,7 @@
 #include "devices/screen/screen_host.h"
 #include "devices/sdl/sdl_audio.h"
 #include "devices/sdl/sdl_keys.h"
+#include "devices/sdl/sdl_pad.h"
 #include "devices/sdl/sdl_window.h"
 
 namespace {
@@ -96,7 +97,7 @@ void key_down(const SDL_KeyboardEvent& event) {
     std::optional<Key> key = pc_key_for_sdl(scancode, event.keysym.sym);
     if (!key) return;
     host.held[scancode] = key;
-    keyboard_key_down(*key, counts_now());
+    shared_key_down(*key, counts_now());
 }
 
 void key_up(const SDL_KeyboardEvent& event) {
@@ -107,7 +108,7 @@ void key_up(const SDL_KeyboardEvent& event) {
         return;
     }
     if (!host.held[scancode]) return;
-    keyboard_key_up(*host.held[scancode]);
+    shared_key_up(*host.held[scancode]);
     host.held[scancode].reset();
 }
 
@@ -126,7 +127,7 @@ void handle(const SDL_Event& event) {
             host.redraw = true;
             break;
         case SDL_RENDER_TARGETS_RESET: host.redraw = true; break;
-        default: break;
+        default: pad_handle(event, counts_now()); break;
     }
 }
 
@@ -183,6 +184,7 @@ bool sdl_host_open(std::string& error) {
     host.start_of_day = local_time_of_day_counts();
     host.present_interval = TIMER_HZ / window_refresh_rate();
     keyboard_reset();
+    pad_open();
     sdl_audio_open();
     host.open = true;
     host.idle.last_change_count = screen_change_count();

@@ -1,0 +1,149 @@
+#include "devices/sdl/sdl_pad.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+#include "devices/host_support/pad_map.h"
+
+namespace {
+
+// More controllers than anyone plugs in at once; any beyond are not opened.
+constexpr int MOST_PADS = 8;
+
+struct Pad {
+    SDL_GameController* controller;
+    SDL_JoystickID id;
+    PadHolds holds;
+};
+
+struct PadsState {
+    Pad pad[MOST_PADS];
+    int count;
+    KeyHolds holds;
+    bool focused = true;
+    bool open;
+};
+
+PadsState pads;
+
+void send(const KeyEdges& edges, std::int64_t now) {
+    for (int i = 0; i < edges.count; ++i) {
+        if (edges.edge[i].down)
+            keyboard_key_down(edges.edge[i].key, now);
+        else
+            keyboard_key_up(edges.edge[i].key);
+    }
+}
+
+Pad* pad_with_id(SDL_JoystickID id) {
+    for (int i = 0; i < pads.count; ++i)
+        if (pads.pad[i].id == id) return &pads.pad[i];
+    return nullptr;
+}
+
+void open_controller(int device_index) {
+    if (!SDL_IsGameController(device_index)) return;
+    if (pad_with_id(SDL_JoystickGetDeviceInstanceID(device_index))) return;
+    if (pads.count == MOST_PADS) return;
+    SDL_GameController* controller = SDL_GameControllerOpen(device_index);
+    if (!controller) {
+        std::fprintf(stderr, "plinkvort: cannot open the game controller %s (%s)\n",
+                     SDL_GameControllerNameForIndex(device_index), SDL_GetError());
+        return;
+    }
+    SDL_Joystick* joystick = SDL_GameControllerGetJoystick(controller);
+    pads.pad[pads.count++] = Pad{controller, SDL_JoystickInstanceID(joystick), PadHolds{}};
+}
+
+void close_controller(SDL_JoystickID id) {
+    Pad* pad = pad_with_id(id);
+    if (!pad) return;
+    // Its keys go up at once: the game needs no time to hear of it.
+    send(pad_let_go(pad->holds, pads.holds), 0);
+    SDL_GameControllerClose(pad->controller);
+    *pad = pads.pad[--pads.count];
+}
+
+std::optional<PadInput> input_for_button(std::uint8_t button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadInput::dpad_up;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadInput::dpad_down;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadInput::dpad_left;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadInput::dpad_right;
+        case SDL_CONTROLLER_BUTTON_A: return PadInput::a;
+        case SDL_CONTROLLER_BUTTON_B: return PadInput::b;
+        case SDL_CONTROLLER_BUTTON_Y: return PadInput::y;
+        case SDL_CONTROLLER_BUTTON_START: return PadInput::start;
+        case SDL_CONTROLLER_BUTTON_BACK: return PadInput::back;
+        default: return std::nullopt;
+    }
+}
+
+void button(const SDL_ControllerButtonEvent& event, std::int64_t now) {
+    Pad* pad = pad_with_id(event.which);
+    std::optional<PadInput> input = input_for_button(event.button);
+    if (!pad || !input || !pads.focused) return;
+    send(pad_input_changed(pad->holds, pads.holds, *input, event.state == SDL_PRESSED), now);
+}
+
+void axis(const SDL_ControllerAxisEvent& event, std::int64_t now) {
+    Pad* pad = pad_with_id(event.which);
+    if (!pad || !pads.focused) return;
+    if (event.axis == SDL_CONTROLLER_AXIS_LEFTX) send(pad_stick_moved(pad->holds, pads.holds, StickAxis::x, event.value), now);
+    if (event.axis == SDL_CONTROLLER_AXIS_LEFTY) send(pad_stick_moved(pad->holds, pads.holds, StickAxis::y, event.value), now);
+}
+
+// SDL reads the file itself and passes over one it cannot open without a
+// word; the player who named it hears why it made no difference.
+void check_mapping_file() {
+    const char* path = std::getenv("SDL_GAMECONTROLLERCONFIG_FILE");
+    if (!path || !*path) return;
+    std::FILE* file = std::fopen(path, "r");
+    if (!file) {
+        std::fprintf(stderr, "plinkvort: cannot read the controller mappings in %s (%s)\n", path,
+                     std::strerror(errno));
+        return;
+    }
+    std::fclose(file);
+}
+
+}  // namespace
+
+void pad_open() {
+    check_mapping_file();
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        std::fprintf(stderr, "plinkvort: no game controllers (%s)\n", SDL_GetError());
+        return;
+    }
+    pads.open = true;
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) open_controller(i);
+}
+
+bool pad_handle(const SDL_Event& event, std::int64_t now) {
+    if (!pads.open) return false;
+    switch (event.type) {
+        case SDL_CONTROLLERDEVICEADDED: open_controller(event.cdevice.which); return true;
+        case SDL_CONTROLLERDEVICEREMOVED: close_controller(event.cdevice.which); return true;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: button(event.cbutton, now); return true;
+        case SDL_CONTROLLERAXISMOTION: axis(event.caxis, now); return true;
+        default: return false;
+    }
+}
+
+void pad_focus(bool focused) {
+    pads.focused = focused;
+    if (focused) return;
+    for (int i = 0; i < pads.count; ++i) send(pad_let_go(pads.pad[i].holds, pads.holds), 0);
+}
+
+void shared_key_down(Key key, std::int64_t now) {
+    if (hold_key(pads.holds, key)) keyboard_key_down(key, now);
+}
+
+void shared_key_up(Key key) {
+    if (let_go_key(pads.holds, key)) keyboard_key_up(key);
+}

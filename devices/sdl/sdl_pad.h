@@ -1,0 +1,27 @@
+#pragma once
+#include <SDL.h>
+
+#include <cstdint>
+
+#include "devices/keyboard/keyboard_host.h"
+
+// SDL's game controllers as PC keys (devices/host_support/pad_map.h): every
+// controller present at start and any plugged in later, with SDL's mapping
+// database and the files and mappings named by SDL_GAMECONTROLLERCONFIG_FILE
+// and SDL_GAMECONTROLLERCONFIG. Unplugging one lets go of every key it held.
+
+// Starts SDL's controller subsystem and opens the controllers present. Without
+// it the game goes on with the keyboard alone, having said why on stderr.
+void pad_open();
+
+// Takes a controller event (plugged in, unplugged, a button, an axis); false
+// for any other event. `now` in timer counts.
+bool pad_handle(const SDL_Event& event, std::int64_t now);
+
+// While the window is in the background the pads hold no key and press none.
+void pad_focus(bool focused);
+
+// The keyboard device's key presses as the keyboard and the pads share them:
+// a key goes down with its first holder and up with its last.
+void shared_key_down(Key key, std::int64_t now);
+void shared_key_up(Key key);
