@@ -74,10 +74,10 @@ struct Probe {
 };
 
 constexpr Probe BRICK_PROBES[8] = {
-    {-1, 0, 0, +3, true, -1}, {-1, 0, 0, -3, true, -1},   // left side
-    {+1, 0, 0, +3, true, +1}, {+1, 0, 0, -3, true, +1},   // right side
-    {0, +3, -1, 0, false, -1}, {0, -3, -1, 0, false, -1}, // top
-    {0, +3, +1, 0, false, +1}, {0, -3, +1, 0, false, +1}, // bottom
+    {-1, 0, 0, +3, true, -1},  {-1, 0, 0, -3, true, -1},   // left side
+    {+1, 0, 0, +3, true, +1},  {+1, 0, 0, -3, true, +1},   // right side
+    {0, +3, -1, 0, false, -1}, {0, -3, -1, 0, false, -1},  // top
+    {0, +3, +1, 0, false, +1}, {0, -3, +1, 0, false, +1},  // bottom
 };
 
 void bricks(single cx, single cy, int16 reach) {

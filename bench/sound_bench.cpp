@@ -42,8 +42,8 @@ void BM_speaker_game_tunes(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         sound_reset();
-        for (const char* tune : {"MBT255O2L64GDAC", "MBT255O1L64ABCD", "MBT255O2L64BBGD", "MBMLO3T180L32CEG",
-                                 "MBMLO2T230L16BDO1F"})
+        for (const char* tune :
+             {"MBT255O2L64GDAC", "MBT255O1L64ABCD", "MBT255O2L64BBGD", "MBMLO3T180L32CEG", "MBMLO2T230L16BDO1F"})
             play_music(tune);
         state.ResumeTiming();
         for (int i = 0; i < BUFFERS; ++i) speaker_render(buffer, FRAMES);

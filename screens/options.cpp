@@ -10,8 +10,8 @@
 #include "game/number_text.h"
 #include "input/keys.h"
 #include "input/pace.h"
-#include "screens/big_text.h"
 #include "input/scan_codes.h"
+#include "screens/big_text.h"
 
 namespace {
 
@@ -87,7 +87,8 @@ void fill_marker(int16 item, int16 colour) {
 
 void step_highlight() {
     menu.highlight_colour = static_cast<int16>(menu.highlight_colour + menu.colour_step);
-    if (menu.highlight_colour == 17 || menu.highlight_colour == 28) menu.colour_step = static_cast<int16>(-menu.colour_step);
+    if (menu.highlight_colour == 17 || menu.highlight_colour == 28)
+        menu.colour_step = static_cast<int16>(-menu.colour_step);
 }
 
 void pace_pass() { pace(0.01f, 2); }

@@ -8,10 +8,10 @@
 #include "game/game_state.h"
 #include "input/keys.h"
 #include "input/pace.h"
+#include "input/scan_codes.h"
 #include "playfield/images.h"
 #include "playfield/status_bar.h"
 #include "screens/big_text.h"
-#include "input/scan_codes.h"
 
 namespace {
 

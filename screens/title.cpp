@@ -10,10 +10,10 @@
 #include "game/set_up.h"
 #include "input/keys.h"
 #include "input/pace.h"
+#include "input/scan_codes.h"
 #include "screens/attract.h"
 #include "screens/big_text.h"
 #include "screens/options.h"
-#include "input/scan_codes.h"
 
 namespace {
 
@@ -94,7 +94,8 @@ TitlePass title_menu_pass() {
         return TitlePass::redraw;
     }
     menu.highlight_colour = static_cast<int16>(menu.highlight_colour + menu.colour_step);
-    if (menu.highlight_colour == 16 || menu.highlight_colour == 28) menu.colour_step = static_cast<int16>(-menu.colour_step);
+    if (menu.highlight_colour == 16 || menu.highlight_colour == 28)
+        menu.colour_step = static_cast<int16>(-menu.colour_step);
     flush_keys();
     pace(0.01f, 2);
     const int16 k = read_key();

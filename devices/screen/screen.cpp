@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "devices/contract.h"
-#include "devices/screen/screen_state.h"
 #include "devices/screen/screen_host.h"
+#include "devices/screen/screen_state.h"
 
 ScreenState screen;
 
@@ -83,8 +83,14 @@ void plot_line(int x1, int y1, int x2, int y2, std::uint8_t colour) {
         plot(x1, y1, colour);
         if (x1 == x2 && y1 == y2) break;
         int e2 = 2 * error;
-        if (e2 >= dy) { error += dy; x1 += sx; }
-        if (e2 <= dx) { error += dx; y1 += sy; }
+        if (e2 >= dy) {
+            error += dy;
+            x1 += sx;
+        }
+        if (e2 <= dx) {
+            error += dx;
+            y1 += sy;
+        }
     }
 }
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "devices/screen/screen.h"
 #include "devices/keyboard/keyboard.h"
+#include "devices/screen/screen.h"
 #include "devices/screen/vga_tables.h"
 #include "game/game_state.h"
 #include "screens/big_text.h"
