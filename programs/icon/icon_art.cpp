@@ -80,7 +80,9 @@ std::vector<std::uint8_t> icon_pixels(int size) {
                 }
             }
             const long long whole = static_cast<long long>(SCENE_WIDTH) * SCENE_HEIGHT;
-            std::uint8_t* out = &rgba[(static_cast<std::size_t>(iy) * static_cast<std::size_t>(size) + static_cast<std::size_t>(ix)) * 4];
+            std::uint8_t* out =
+                &rgba[(static_cast<std::size_t>(iy) * static_cast<std::size_t>(size) + static_cast<std::size_t>(ix)) *
+                      4];
             if (opaque == 0) continue;  // clear: all zero
             out[0] = static_cast<std::uint8_t>((red + opaque / 2) / opaque);
             out[1] = static_cast<std::uint8_t>((green + opaque / 2) / opaque);

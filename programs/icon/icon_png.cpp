@@ -20,7 +20,8 @@ bool encode(std::FILE* file, const std::vector<std::uint8_t>& rgba, int size) {
     png_set_IHDR(png, info, static_cast<png_uint_32>(size), static_cast<png_uint_32>(size), 8, PNG_COLOR_TYPE_RGBA,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    for (int y = 0; y < size; ++y) png_write_row(png, &rgba[static_cast<std::size_t>(y) * static_cast<std::size_t>(size) * 4]);
+    for (int y = 0; y < size; ++y)
+        png_write_row(png, &rgba[static_cast<std::size_t>(y) * static_cast<std::size_t>(size) * 4]);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return true;
@@ -38,7 +39,8 @@ bool write_rgba_png(const std::string& path, const std::vector<std::uint8_t>& rg
     const bool closed = std::fclose(file) == 0;
     if (!encoded || !closed) {
         std::remove(path.c_str());
-        error = "cannot write '" + path + "'" + (encoded ? ": " + std::string(std::strerror(errno)) : ": PNG encoding failed");
+        error = "cannot write '" + path + "'" +
+                (encoded ? ": " + std::string(std::strerror(errno)) : ": PNG encoding failed");
         return false;
     }
     return true;
