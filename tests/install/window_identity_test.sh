@@ -32,16 +32,10 @@ for tool in Xvfb xdotool xwininfo xprop xev convert od; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (tools/install-deps.sh test)"
 done
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-DISPLAY=":$(head -n1 "$work/display")"
-export DISPLAY
-for _ in $(seq 100); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
-xwininfo -root >/dev/null 2>&1 || fail "Xvfb on $DISPLAY does not answer"
-unset SDL_VIDEODRIVER WAYLAND_DISPLAY SDL_VIDEO_X11_WMCLASS
-export SDL_AUDIODRIVER=dummy
+# shellcheck source=tests/support/xvfb.sh
+source "$(dirname "$0")/../support/xvfb.sh"
+start_xvfb "$work"
+unset SDL_VIDEO_X11_WMCLASS
 
 # Starts the game with the given arguments and waits for its window to be
 # mapped at the given size (any: whatever size).
