@@ -13,7 +13,7 @@ namespace {
 
 void clear_text_cells() {
     for (auto& row : screen.text_cells)
-        for (auto& cell : row) cell = static_cast<std::uint16_t>(' ' | (7 << 8));
+        for (auto& cell : row) cell = BLANK_TEXT_CELL;
 }
 
 // A block rectangle must lie on the screen entirely: anything else is a fault

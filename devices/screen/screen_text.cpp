@@ -22,7 +22,7 @@ void scroll_up() {
         std::memset(screen.pixels[8 * (SCROLL_ROWS - 1)], 0, static_cast<std::size_t>(SCREEN_WIDTH * 8));
     } else {
         std::memmove(screen.text_cells[0], screen.text_cells[1], sizeof screen.text_cells[0] * (SCROLL_ROWS - 1));
-        for (auto& cell : screen.text_cells[SCROLL_ROWS - 1]) cell = static_cast<std::uint16_t>(' ' | (7 << 8));
+        for (auto& cell : screen.text_cells[SCROLL_ROWS - 1]) cell = BLANK_TEXT_CELL;
     }
 }
 

@@ -147,7 +147,7 @@ TEST_F(Title, ExitEndsInTextModeWithStatusZeroAndNothingTyped) {
     }
     EXPECT_EQ(screen_mode(), ScreenMode::text);
     const std::uint16_t* cells = text_mode_cells();
-    for (int i = 0; i < TEXT_MODE_COLUMNS * TEXT_MODE_ROWS; ++i) ASSERT_EQ(cells[i], ' ' | 7 << 8) << i;
+    for (int i = 0; i < TEXT_MODE_COLUMNS * TEXT_MODE_ROWS; ++i) ASSERT_EQ(cells[i], BLANK_TEXT_CELL) << i;
     EXPECT_EQ(poll_typeahead().length, 0);
 }
 
