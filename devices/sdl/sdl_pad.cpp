@@ -1,5 +1,8 @@
 #include "devices/sdl/sdl_pad.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +20,7 @@ struct Pad {
     SDL_GameController* controller;
     SDL_JoystickID id;
     PadHolds holds;
+    int wake_fd;  // or -1
 };
 
 struct PadsState {
@@ -44,6 +48,19 @@ Pad* pad_with_id(SDL_JoystickID id) {
     return nullptr;
 }
 
+// Event devices speak only when something changes: those can wake the host.
+int open_wake_fd(SDL_GameController* controller) {
+    const char* path = SDL_GameControllerPath(controller);
+    constexpr const char EVENT_DEVICE[] = "/dev/input/event";
+    if (!path || std::strncmp(path, EVENT_DEVICE, sizeof EVENT_DEVICE - 1) != 0) return -1;
+    return open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+}
+
+void close_wake_fd(Pad& pad) {
+    if (pad.wake_fd >= 0) close(pad.wake_fd);
+    pad.wake_fd = -1;
+}
+
 void open_controller(int device_index) {
     if (!SDL_IsGameController(device_index)) return;
     if (pad_with_id(SDL_JoystickGetDeviceInstanceID(device_index))) return;
@@ -55,7 +72,7 @@ void open_controller(int device_index) {
         return;
     }
     SDL_Joystick* joystick = SDL_GameControllerGetJoystick(controller);
-    pads.pad[pads.count++] = Pad{controller, SDL_JoystickInstanceID(joystick), PadHolds{}};
+    pads.pad[pads.count++] = Pad{controller, SDL_JoystickInstanceID(joystick), PadHolds{}, open_wake_fd(controller)};
 }
 
 void close_controller(SDL_JoystickID id) {
@@ -63,6 +80,7 @@ void close_controller(SDL_JoystickID id) {
     if (!pad) return;
     // Its keys go up at once: the game needs no time to hear of it.
     send(pad_let_go(pad->holds, pads.holds), 0);
+    close_wake_fd(*pad);
     SDL_GameControllerClose(pad->controller);
     *pad = pads.pad[--pads.count];
 }
@@ -92,8 +110,10 @@ void button(const SDL_ControllerButtonEvent& event, std::int64_t now) {
 void axis(const SDL_ControllerAxisEvent& event, std::int64_t now) {
     Pad* pad = pad_with_id(event.which);
     if (!pad || !pads.focused) return;
-    if (event.axis == SDL_CONTROLLER_AXIS_LEFTX) send(pad_stick_moved(pad->holds, pads.holds, StickAxis::x, event.value), now);
-    if (event.axis == SDL_CONTROLLER_AXIS_LEFTY) send(pad_stick_moved(pad->holds, pads.holds, StickAxis::y, event.value), now);
+    if (event.axis == SDL_CONTROLLER_AXIS_LEFTX)
+        send(pad_stick_moved(pad->holds, pads.holds, StickAxis::x, event.value), now);
+    if (event.axis == SDL_CONTROLLER_AXIS_LEFTY)
+        send(pad_stick_moved(pad->holds, pads.holds, StickAxis::y, event.value), now);
 }
 
 // SDL reads the file itself and passes over one it cannot open without a
@@ -103,8 +123,7 @@ void check_mapping_file() {
     if (!path || !*path) return;
     std::FILE* file = std::fopen(path, "r");
     if (!file) {
-        std::fprintf(stderr, "plinkvort: cannot read the controller mappings in %s (%s)\n", path,
-                     std::strerror(errno));
+        std::fprintf(stderr, "plinkvort: cannot read the controller mappings in %s (%s)\n", path, std::strerror(errno));
         return;
     }
     std::fclose(file);
@@ -132,6 +151,31 @@ bool pad_handle(const SDL_Event& event, std::int64_t now) {
         case SDL_CONTROLLERAXISMOTION: axis(event.caxis, now); return true;
         default: return false;
     }
+}
+
+int pad_wake_fds(pollfd* fds, int capacity) {
+    int count = 0;
+    for (int i = 0; i < pads.count && count < capacity; ++i)
+        if (pads.pad[i].wake_fd >= 0) fds[count++] = pollfd{pads.pad[i].wake_fd, POLLIN, 0};
+    return count;
+}
+
+bool pad_drain_wake_fds() {
+    bool arrived = false;
+    for (int i = 0; i < pads.count; ++i) {
+        Pad& pad = pads.pad[i];
+        if (pad.wake_fd < 0) continue;
+        char events[1024];
+        ssize_t got = 0;
+        while ((got = read(pad.wake_fd, events, sizeof events)) > 0) arrived = true;
+        // A device gone (unplugged before SDL has said so) would wake every
+        // wait at once: its descriptor is closed; SDL's own notices it.
+        if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
+            close_wake_fd(pad);
+            arrived = true;
+        }
+    }
+    return arrived;
 }
 
 void pad_focus(bool focused) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <SDL.h>
+#include <poll.h>
 
 #include <cstdint>
 
@@ -17,6 +18,17 @@ void pad_open();
 // Takes a controller event (plugged in, unplugged, a button, an axis); false
 // for any other event. `now` in timer counts.
 bool pad_handle(const SDL_Event& event, std::int64_t now);
+
+// Controllers that are Linux event devices wake the host's event wait: it
+// waits on these descriptors (the device opened a second time, read only) as
+// well as on the display's. Fills at most `capacity`; returns how many.
+// Others (Bluetooth and USB pads that SDL reads as HID reports, sent many
+// times a second whether or not anything changed) are taken at the host's
+// next turn, at the latest at the next clock tick.
+int pad_wake_fds(pollfd* fds, int capacity);
+// Empties those descriptors; true when anything had arrived on them. What it
+// takes is only the wake-up: SDL reads the same input on its own descriptor.
+bool pad_drain_wake_fds();
 
 // While the window is in the background the pads hold no key and press none.
 void pad_focus(bool focused);

@@ -21,6 +21,11 @@ const char* const WINDOW_USAGE =
     "  Q                       quit the game; answer Y or N\n"
     "  F11, Alt+Enter          switch between window and full screen\n"
     "\n"
+    "game controller: D-pad or left stick for the arrow keys, A Enter, B N, Y Y,\n"
+    "Start P, Back Q (the paddle stays on Left and Right of the pad whatever keys\n"
+    "Options set). Extra controller mappings: SDL_GAMECONTROLLERCONFIG,\n"
+    "SDL_GAMECONTROLLERCONFIG_FILE.\n"
+    "\n"
     "The headless runner, plinkvort-headless, plays the game from a script.\n";
 
 namespace {

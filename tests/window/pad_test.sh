@@ -11,14 +11,16 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+# shellcheck source=tests/support/xvfb.sh
+. "$(dirname "$0")/../support/xvfb.sh"
 
-command -v Xvfb >/dev/null || { echo "FAIL: Xvfb is not installed (tools/install-deps.sh test)" >&2; exit 1; }
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
-unset SDL_VIDEODRIVER WAYLAND_DISPLAY
-export SDL_AUDIODRIVER=dummy
-# The whole script takes about ten seconds; a game that hangs is stopped.
+for tool in Xvfb xwininfo timeout; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed (tools/install-deps.sh test)"
+done
+start_xvfb "$work"
+# The whole script takes about fifteen seconds; a game that hangs is stopped.
 timeout 60 "$program"

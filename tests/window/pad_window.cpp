@@ -305,7 +305,7 @@ int main(int argc, char** argv) {
     }
     run.scripted = mode.empty();
     std::string error;
-    if (!sdl_host_open(error)) {
+    if (!sdl_host_open(WindowOptions{}, error)) {
         std::fprintf(stderr, "pad_window: cannot open a window: %s\n", error.c_str());
         return 1;
     }

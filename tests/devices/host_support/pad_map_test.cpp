@@ -27,18 +27,12 @@ TEST(PadMap, EachInputStandsForItsKey) {
         Key key;
     };
     const Case cases[] = {
-        {PadInput::dpad_up, KEY_UP},
-        {PadInput::dpad_down, KEY_DOWN},
-        {PadInput::dpad_left, KEY_LEFT},
-        {PadInput::dpad_right, KEY_RIGHT},
-        {PadInput::stick_up, KEY_UP},
-        {PadInput::stick_down, KEY_DOWN},
-        {PadInput::stick_left, KEY_LEFT},
-        {PadInput::stick_right, KEY_RIGHT},
-        {PadInput::a, Key{28, false, 13}},
-        {PadInput::b, Key{49, false, 'n'}},
-        {PadInput::y, Key{21, false, 'y'}},
-        {PadInput::start, Key{25, false, 'p'}},
+        {PadInput::dpad_up, KEY_UP},           {PadInput::dpad_down, KEY_DOWN},
+        {PadInput::dpad_left, KEY_LEFT},       {PadInput::dpad_right, KEY_RIGHT},
+        {PadInput::stick_up, KEY_UP},          {PadInput::stick_down, KEY_DOWN},
+        {PadInput::stick_left, KEY_LEFT},      {PadInput::stick_right, KEY_RIGHT},
+        {PadInput::a, Key{28, false, 13}},     {PadInput::b, Key{49, false, 'n'}},
+        {PadInput::y, Key{21, false, 'y'}},    {PadInput::start, Key{25, false, 'p'}},
         {PadInput::back, Key{16, false, 'q'}},
     };
     ASSERT_EQ(std::size(cases), static_cast<std::size_t>(PAD_INPUT_COUNT));
@@ -58,13 +52,15 @@ TEST(PadMap, StickDeadZoneWithHysteresis) {
         int percent;
         int held;
     };
+    // Resting and drifting; past half the travel; held down to 35 %; the same
+    // the other way; straight across, the other way at once.
     const Step steps[] = {
-        {0, 0},   {20, 0},  {-20, 0},   // resting and drifting
-        {49, 0},  {51, 1},              // past half the travel
-        {40, 1},  {36, 1},  {30, 0},    // held down to 35 %
-        {-49, 0}, {-51, -1}, {-40, -1}, {-30, 0},
-        {100, 1}, {-100, -1},           // straight across: the other way at once
-        {0, 0},
+        {0, 0},   {20, 0},    {-20, 0},   //
+        {49, 0},  {51, 1},                //
+        {40, 1},  {36, 1},    {30, 0},    //
+        {-49, 0}, {-51, -1},  {-40, -1},  //
+        {-30, 0},                         //
+        {100, 1}, {-100, -1}, {0, 0},     //
     };
     int held = 0;
     for (const Step& step : steps) {
@@ -79,20 +75,24 @@ TEST(PadMap, StickThresholdsAtTheirExactValues) {
         int held, value, now;
     };
     const Case cases[] = {
-        {0, STICK_PRESS_PAST, 0},          {0, STICK_PRESS_PAST + 1, 1},
-        {0, -STICK_PRESS_PAST, 0},         {0, -STICK_PRESS_PAST - 1, -1},
-        {1, STICK_RELEASE_BELOW, 1},       {1, STICK_RELEASE_BELOW - 1, 0},
-        {-1, -STICK_RELEASE_BELOW, -1},    {-1, -STICK_RELEASE_BELOW + 1, 0},
-        {0, -32768, -1},                   {0, 32767, 1},
+        {0, STICK_PRESS_PAST, 0},
+        {0, STICK_PRESS_PAST + 1, 1},
+        {0, -STICK_PRESS_PAST, 0},
+        {0, -STICK_PRESS_PAST - 1, -1},
+        {1, STICK_RELEASE_BELOW, 1},
+        {1, STICK_RELEASE_BELOW - 1, 0},
+        {-1, -STICK_RELEASE_BELOW, -1},
+        {-1, -STICK_RELEASE_BELOW + 1, 0},
+        {0, -32768, -1},
+        {0, 32767, 1},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(stick_direction(c.held, c.value), c.now) << c.held << " then " << c.value;
+    for (const Case& c : cases) EXPECT_EQ(stick_direction(c.held, c.value), c.now) << c.held << " then " << c.value;
 }
 
 TEST(PadMap, AKeyHeldTwiceGoesDownOnceAndUpWithItsLastHolder) {
     KeyHolds holds{};
-    EXPECT_TRUE(hold_key(holds, KEY_LEFT));    // the keyboard
-    EXPECT_FALSE(hold_key(holds, KEY_LEFT));   // the pad
+    EXPECT_TRUE(hold_key(holds, KEY_LEFT));   // the keyboard
+    EXPECT_FALSE(hold_key(holds, KEY_LEFT));  // the pad
     EXPECT_FALSE(let_go_key(holds, KEY_LEFT));
     EXPECT_TRUE(let_go_key(holds, KEY_LEFT));
     EXPECT_FALSE(let_go_key(holds, KEY_LEFT));  // held by nobody: nothing more
@@ -126,23 +126,27 @@ TEST(PadMap, PadChangesAsKeyEdges) {
         {"A up", [](PadHolds& p, KeyHolds& h) { return pad_input_changed(p, h, PadInput::a, false); }, "-28"},
         {"D-pad right", [](PadHolds& p, KeyHolds& h) { return pad_input_changed(p, h, PadInput::dpad_right, true); },
          "+77e"},
-        {"stick right as well", [](PadHolds& p, KeyHolds& h) { return pad_stick_moved(p, h, StickAxis::x, half); },
-         ""},
+        {"stick right as well", [](PadHolds& p, KeyHolds& h) { return pad_stick_moved(p, h, StickAxis::x, half); }, ""},
         {"D-pad let go", [](PadHolds& p, KeyHolds& h) { return pad_input_changed(p, h, PadInput::dpad_right, false); },
          ""},
-        {"stick across to the left", [](PadHolds& p, KeyHolds& h) { return pad_stick_moved(p, h, StickAxis::x, -half); },
+        {"stick across to the left",
+         [](PadHolds& p, KeyHolds& h) { return pad_stick_moved(p, h, StickAxis::x, -half); },
          "-77e"},  // Left is still held on the keyboard
         {"stick down", [](PadHolds& p, KeyHolds& h) { return pad_stick_moved(p, h, StickAxis::y, half); }, "+80e"},
-        {"Start and Back", [](PadHolds& p, KeyHolds& h) {
+        {"Start and Back",
+         [](PadHolds& p, KeyHolds& h) {
              KeyEdges e = pad_input_changed(p, h, PadInput::start, true);
              KeyEdges back = pad_input_changed(p, h, PadInput::back, true);
              e.edge[e.count++] = back.edge[0];
              return e;
-         }, "+25 +16"},
+         },
+         "+25 +16"},
         {"unplugged", [](PadHolds& p, KeyHolds& h) { return pad_let_go(p, h); }, "-80e -25 -16"},
-        {"the keyboard lets go of Left", [](PadHolds&, KeyHolds& h) {
+        {"the keyboard lets go of Left",
+         [](PadHolds&, KeyHolds& h) {
              return let_go_key(h, KEY_LEFT) ? KeyEdges{1, {KeyEdge{KEY_LEFT, false}}} : KeyEdges{};
-         }, "-75e"},
+         },
+         "-75e"},
     };
     for (const Step& step : steps) EXPECT_EQ(text_of(step.apply(pad, holds)), step.edges) << step.what;
     EXPECT_EQ(pad.stick_x, 0);
