@@ -13,9 +13,6 @@
 
 namespace {
 
-// More controllers than anyone plugs in at once; any beyond are not opened.
-constexpr int MOST_PADS = 8;
-
 struct Pad {
     SDL_GameController* controller;
     SDL_JoystickID id;

@@ -11,6 +11,9 @@
 // database and the files and mappings named by SDL_GAMECONTROLLERCONFIG_FILE
 // and SDL_GAMECONTROLLERCONFIG. Unplugging one lets go of every key it held.
 
+// More controllers than anyone plugs in at once; any beyond are not opened.
+constexpr int MOST_PADS = 8;
+
 // Starts SDL's controller subsystem and opens the controllers present. Without
 // it the game goes on with the keyboard alone, having said why on stderr.
 void pad_open();
