@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# The window program played from a virtual game controller (pad_window) under
-# a virtual X server of its own.
+# The window program played from virtual joysticks (pad_window) under a
+# virtual X server of its own: the whole pad script; a plain joystick that a
+# mapping file or variable makes a controller, and that without one stays
+# none; a mapping file that cannot be read, reported while the game goes on.
 #   pad_test.sh PAD_WINDOW
 set -uo pipefail
 program=$1
@@ -18,9 +20,31 @@ fail() {
 # shellcheck source=tests/support/xvfb.sh
 . "$(dirname "$0")/../support/xvfb.sh"
 
-for tool in Xvfb xwininfo timeout; do
+for tool in Xvfb xwininfo timeout grep; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (tools/install-deps.sh test)"
 done
 start_xvfb "$work"
-# The whole script takes about fifteen seconds; a game that hangs is stopped.
-timeout 60 "$program"
+unset SDL_GAMECONTROLLERCONFIG SDL_GAMECONTROLLERCONFIG_FILE
+
+# Each run takes seconds; a game that hangs is stopped.
+timeout 60 "$program" || fail "the pad script failed"
+
+guid=$(timeout 10 "$program" --guid) || fail "no GUID for the plain joystick"
+mapping="$guid,PlinkVORT plain test stick,a:b0,b:b1,leftx:a0,lefty:a1,platform:Linux,"
+echo "$mapping" >"$work/mappings.txt"
+SDL_GAMECONTROLLERCONFIG_FILE=$work/mappings.txt timeout 30 "$program" --mapped ||
+    fail "the mapping in SDL_GAMECONTROLLERCONFIG_FILE did not make the joystick a controller"
+SDL_GAMECONTROLLERCONFIG=$mapping timeout 30 "$program" --mapped ||
+    fail "the mapping in SDL_GAMECONTROLLERCONFIG did not make the joystick a controller"
+if timeout 30 "$program" --mapped 2>"$work/unmapped.err"; then
+    fail "the plain joystick played without a mapping"
+fi
+grep -q "FAIL: step 2, the mapped A starts a game" "$work/unmapped.err" ||
+    fail "without a mapping: $(cat "$work/unmapped.err")"
+
+SDL_GAMECONTROLLERCONFIG_FILE=$work/missing.txt timeout 3 "$program" --idle 2>"$work/missing.err"
+status=$?
+[ "$status" -eq 124 ] || fail "with a missing mapping file the game ended with status $status: $(cat "$work/missing.err")"
+grep -q "^plinkvort: cannot read the controller mappings in $work/missing.txt (No such file or directory)$" \
+    "$work/missing.err" || fail "no word of the missing mapping file: $(cat "$work/missing.err")"
+echo "pad tests passed"

@@ -5,6 +5,9 @@
 // stands between two of its steps. SDL's virtual joystick lives in this
 // process and reports through the same controller events as a real one.
 //   pad_window            plays the script; status 0 when every step held
+//   pad_window --guid     prints the GUID of a plain joystick, for a mapping
+//   pad_window --mapped   that joystick, a controller by the mapping given to
+//                         SDL: its button 0 (A) starts a game
 //   pad_window --idle     plugs the controller in and leaves it, for measuring
 //   pad_window --no-pad   the window program alone, for the same measurement
 #include <SDL.h>
@@ -12,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "devices/host.h"
@@ -21,6 +25,7 @@
 #include "game/game_state.h"
 #include "game/start_up.h"
 #include "screens/prompts.h"
+#include "tests/window/virtual_pad.h"
 
 extern "C" void __real__Z9host_pumpv();  // NOLINT: the wrapped host_pump, named as the linker names it
 
@@ -31,56 +36,6 @@ constexpr Uint32 STEP_TIMEOUT_MS = 6000;
 constexpr int MANY_PIXELS = 10000;
 constexpr int PAUSED_SHADOW_COLOUR = 1;
 constexpr int GET_READY_SHADOW_COLOUR = 32;
-
-struct VirtualPad {
-    SDL_JoystickID id = -1;
-    SDL_Joystick* joystick = nullptr;
-};
-
-VirtualPad pad;
-
-bool plug_in() {
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.name = "PlinkVORT test pad";
-    const int index = SDL_JoystickAttachVirtualEx(&desc);
-    if (index < 0) return false;
-    pad.joystick = SDL_JoystickOpen(index);
-    if (!pad.joystick) return false;
-    pad.id = SDL_JoystickInstanceID(pad.joystick);
-    return true;
-}
-
-void unplug() {
-    SDL_JoystickClose(pad.joystick);
-    pad.joystick = nullptr;
-    for (int i = 0; i < SDL_NumJoysticks(); ++i)
-        if (SDL_JoystickGetDeviceInstanceID(i) == pad.id) SDL_JoystickDetachVirtual(i);
-    pad.id = -1;
-}
-
-struct ButtonSet {
-    SDL_GameControllerButton which;
-    bool down;
-};
-ButtonSet button_set;
-void button(SDL_GameControllerButton which, bool down) {
-    button_set = ButtonSet{which, down};
-    SDL_JoystickSetVirtualButton(pad.joystick, which, down);
-}
-
-// A key of the keyboard, as the window's events bring it.
-void keyboard_key(SDL_Scancode scancode, bool down) {
-    SDL_Event event{};
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.scancode = scancode;
-    event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
-    SDL_PushEvent(&event);
-}
 
 int pixels_of(int colour, int left, int top, int right, int bottom) {
     if (screen_mode() != ScreenMode::graphics) return 0;
@@ -146,93 +101,89 @@ struct Step {
 };
 
 bool now() { return true; }
-// The host has taken the last button change, or the keyboard events pushed.
-bool button_taken() { return SDL_JoystickGetButton(pad.joystick, button_set.which) == (button_set.down ? 1 : 0); }
-bool keys_taken() { return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYUP) == 0; }
-int stick_set;  // percent
-void stick_x(int percent) {
-    stick_set = percent;
-    SDL_JoystickSetVirtualAxis(pad.joystick, SDL_CONTROLLER_AXIS_LEFTX, static_cast<Sint16>(percent * 32767 / 100));
-}
-// SDL has taken the stick's new value, and the host its event, in the last host turn.
-bool stick_taken() { return SDL_JoystickGetAxis(pad.joystick, SDL_CONTROLLER_AXIS_LEFTX) == stick_set * 32767 / 100; }
 
 // clang-format off
 const Step SCRIPT[] = {
     {"the title appears", nullptr, title_shown, 0, nullptr},
     // The options' key capture takes the pad's keys as any others.
-    {"D-pad down moves to Options", [] { button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true); }, title_options_lit, 0, nullptr},
-    {"D-pad down let go, Options stays", [] { button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false); },
+    {"D-pad down moves to Options", [] { pad_button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true); }, title_options_lit, 0, nullptr},
+    {"D-pad down let go, Options stays", [] { pad_button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false); },
      [] { return title_options_lit() && !title_exit_lit(); }, 300, now},
-    {"A opens the options", [] { button(SDL_CONTROLLER_BUTTON_A, true); }, options_shown, 0, nullptr},
-    {"A let go", [] { button(SDL_CONTROLLER_BUTTON_A, false); }, now, 300, nullptr},
-    {"A on Left Key starts its capture", [] { button(SDL_CONTROLLER_BUTTON_A, true); }, left_key_marked, 0, nullptr},
-    {"A let go", [] { button(SDL_CONTROLLER_BUTTON_A, false); }, now, 100, nullptr},
-    {"B (the N key) becomes the left key", [] { button(SDL_CONTROLLER_BUTTON_B, true); },
+    {"A opens the options", [] { pad_button(SDL_CONTROLLER_BUTTON_A, true); }, options_shown, 0, nullptr},
+    {"A let go", [] { pad_button(SDL_CONTROLLER_BUTTON_A, false); }, now, 300, nullptr},
+    {"A on Left Key starts its capture", [] { pad_button(SDL_CONTROLLER_BUTTON_A, true); }, left_key_marked, 0, nullptr},
+    {"A let go", [] { pad_button(SDL_CONTROLLER_BUTTON_A, false); }, now, 100, nullptr},
+    {"B (the N key) becomes the left key", [] { pad_button(SDL_CONTROLLER_BUTTON_B, true); },
      [] { return game.left_key == 49; }, 0, nullptr},
-    {"B let go, the capture ends", [] { button(SDL_CONTROLLER_BUTTON_B, false); }, [] { return !left_key_marked(); },
+    {"B let go, the capture ends", [] { pad_button(SDL_CONTROLLER_BUTTON_B, false); }, [] { return !left_key_marked(); },
      0, nullptr},
-    {"A starts the capture again", [] { button(SDL_CONTROLLER_BUTTON_A, true); }, left_key_marked, 0, nullptr},
-    {"A let go", [] { button(SDL_CONTROLLER_BUTTON_A, false); }, now, 100, nullptr},
-    {"D-pad left (the Left key) becomes the left key", [] { button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true); },
+    {"A starts the capture again", [] { pad_button(SDL_CONTROLLER_BUTTON_A, true); }, left_key_marked, 0, nullptr},
+    {"A let go", [] { pad_button(SDL_CONTROLLER_BUTTON_A, false); }, now, 100, nullptr},
+    {"D-pad left (the Left key) becomes the left key", [] { pad_button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true); },
      [] { return game.left_key == LEFT_DOWN; }, 0, nullptr},
-    {"D-pad left let go, the capture ends", [] { button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false); },
+    {"D-pad left let go, the capture ends", [] { pad_button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false); },
      [] { return !left_key_marked(); }, 0, nullptr},
-    {"D-pad down held down to Exit", [] { button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true); }, options_exit_lit, 0,
+    {"D-pad down held down to Exit", [] { pad_button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true); }, options_exit_lit, 0,
      nullptr},
-    {"D-pad down let go", [] { button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false); }, now, 100, nullptr},
-    {"A on Exit goes back to the title", [] { button(SDL_CONTROLLER_BUTTON_A, true); }, title_shown, 0, nullptr},
-    {"A let go", [] { button(SDL_CONTROLLER_BUTTON_A, false); }, now, 300, nullptr},
-    {"A goes down on the title", [] { button(SDL_CONTROLLER_BUTTON_A, true); }, playfield_shown, 0, nullptr},
-    {"A let go, Get Ready passes", [] { button(SDL_CONTROLLER_BUTTON_A, false); }, now, 1300, nullptr},
-    {"D-pad right moves the paddle right", [] { note(); button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true); },
+    {"D-pad down let go", [] { pad_button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false); }, now, 100, nullptr},
+    {"A on Exit goes back to the title", [] { pad_button(SDL_CONTROLLER_BUTTON_A, true); }, title_shown, 0, nullptr},
+    {"A let go", [] { pad_button(SDL_CONTROLLER_BUTTON_A, false); }, now, 300, nullptr},
+    {"A goes down on the title", [] { pad_button(SDL_CONTROLLER_BUTTON_A, true); }, playfield_shown, 0, nullptr},
+    {"A let go, Get Ready passes", [] { pad_button(SDL_CONTROLLER_BUTTON_A, false); }, now, 1300, nullptr},
+    {"D-pad right moves the paddle right", [] { note(); pad_button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true); },
      [] { return game.paddle_x > noted.paddle_x + 20; }, 0, nullptr},
-    {"D-pad right let go sends Right's release", [] { button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false); },
+    {"D-pad right let go sends Right's release", [] { pad_button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false); },
      [] { return latch() == RIGHT_UP; }, 0, nullptr},
     {"the paddle then stays", note, [] { return game.paddle_x == noted.paddle_x; }, 300, now},
     // The stick to the left through its dead zone: the key port's last byte after each value.
-    {"stick resting", [] { stick_x(0); }, [] { return latch() == RIGHT_UP; }, 0, stick_taken},
-    {"stick drifting to 20 %", [] { stick_x(-20); }, [] { return latch() == RIGHT_UP; }, 0, stick_taken},
-    {"stick at 49 %", [] { stick_x(-49); }, [] { return latch() == RIGHT_UP; }, 0, stick_taken},
-    {"stick at 51 % presses Left", [] { stick_x(-51); }, [] { return latch() == LEFT_DOWN; }, 0, stick_taken},
-    {"stick back to 40 % still holds Left", [] { stick_x(-40); }, [] { return latch() == LEFT_DOWN; }, 0, stick_taken},
-    {"stick at 30 % lets go of Left", [] { stick_x(-30); }, [] { return latch() == LEFT_UP; }, 0, stick_taken},
-    {"stick resting again", [] { stick_x(0); }, [] { return latch() == LEFT_UP; }, 0, stick_taken},
+    {"stick resting", [] { pad_stick_x(0); }, [] { return latch() == RIGHT_UP; }, 0, pad_stick_taken},
+    {"stick drifting to 20 %", [] { pad_stick_x(-20); }, [] { return latch() == RIGHT_UP; }, 0, pad_stick_taken},
+    {"stick at 49 %", [] { pad_stick_x(-49); }, [] { return latch() == RIGHT_UP; }, 0, pad_stick_taken},
+    {"stick at 51 % presses Left", [] { pad_stick_x(-51); }, [] { return latch() == LEFT_DOWN; }, 0, pad_stick_taken},
+    {"stick back to 40 % still holds Left", [] { pad_stick_x(-40); }, [] { return latch() == LEFT_DOWN; }, 0, pad_stick_taken},
+    {"stick at 30 % lets go of Left", [] { pad_stick_x(-30); }, [] { return latch() == LEFT_UP; }, 0, pad_stick_taken},
+    {"stick resting again", [] { pad_stick_x(0); }, [] { return latch() == LEFT_UP; }, 0, pad_stick_taken},
     // Right held on the keyboard and on the pad: it goes up with the last of them.
     {"Right down on the keyboard", [] { keyboard_key(SDL_SCANCODE_RIGHT, true); }, [] { return latch() == RIGHT_DOWN; },
      0, nullptr},
-    {"and on the D-pad", [] { button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true); }, [] { return latch() == RIGHT_DOWN; },
-     0, button_taken},
+    {"and on the D-pad", [] { pad_button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true); }, [] { return latch() == RIGHT_DOWN; },
+     0, pad_button_taken},
     {"the keyboard lets go: Right still held", [] { keyboard_key(SDL_SCANCODE_RIGHT, false); },
      [] { return latch() == RIGHT_DOWN; }, 0, keys_taken},
-    {"the D-pad lets go: Right goes up", [] { button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false); },
-     [] { return latch() == RIGHT_UP; }, 0, button_taken},
-    {"Start pauses", [] { button(SDL_CONTROLLER_BUTTON_START, true); }, banner_shown, 0, nullptr},
-    {"Start let go, the game stays paused", [] { button(SDL_CONTROLLER_BUTTON_START, false); note(); },
+    {"the D-pad lets go: Right goes up", [] { pad_button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false); },
+     [] { return latch() == RIGHT_UP; }, 0, pad_button_taken},
+    {"Start pauses", [] { pad_button(SDL_CONTROLLER_BUTTON_START, true); }, banner_shown, 0, nullptr},
+    {"Start let go, the game stays paused", [] { pad_button(SDL_CONTROLLER_BUTTON_START, false); note(); },
      [] { return banner_shown() && ball_still(); }, 500, now},
-    {"Start again, held, keeps the pause", [] { button(SDL_CONTROLLER_BUTTON_START, true); },
+    {"Start again, held, keeps the pause", [] { pad_button(SDL_CONTROLLER_BUTTON_START, true); },
      [] { return banner_shown() && ball_still(); }, 200, now},
-    {"Start let go resumes", [] { button(SDL_CONTROLLER_BUTTON_START, false); }, [] { return !ball_still(); }, 0, nullptr},
-    {"Back asks whether to quit", [] { button(SDL_CONTROLLER_BUTTON_BACK, true); }, banner_shown, 0, nullptr},
-    {"Back let go", [] { button(SDL_CONTROLLER_BUTTON_BACK, false); }, now, 100, nullptr},
-    {"Y quits to the title", [] { button(SDL_CONTROLLER_BUTTON_Y, true); }, title_shown, 0, nullptr},
-    {"Y let go, A starts another game", [] { button(SDL_CONTROLLER_BUTTON_Y, false); button(SDL_CONTROLLER_BUTTON_A, true); },
+    {"Start let go resumes", [] { pad_button(SDL_CONTROLLER_BUTTON_START, false); }, [] { return !ball_still(); }, 0, nullptr},
+    {"Back asks whether to quit", [] { pad_button(SDL_CONTROLLER_BUTTON_BACK, true); }, banner_shown, 0, nullptr},
+    {"Back let go", [] { pad_button(SDL_CONTROLLER_BUTTON_BACK, false); }, now, 100, nullptr},
+    {"Y quits to the title", [] { pad_button(SDL_CONTROLLER_BUTTON_Y, true); }, title_shown, 0, nullptr},
+    {"Y let go, A starts another game", [] { pad_button(SDL_CONTROLLER_BUTTON_Y, false); pad_button(SDL_CONTROLLER_BUTTON_A, true); },
      playfield_shown, 100, nullptr},
-    {"A let go, Get Ready passes again", [] { button(SDL_CONTROLLER_BUTTON_A, false); }, now, 1300, nullptr},
-    {"D-pad left moves the paddle left", [] { note(); button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true); },
+    {"A let go, Get Ready passes again", [] { pad_button(SDL_CONTROLLER_BUTTON_A, false); }, now, 1300, nullptr},
+    {"D-pad left moves the paddle left", [] { note(); pad_button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true); },
      [] { return game.paddle_x < noted.paddle_x - 20; }, 0, nullptr},
-    {"unplugged while Left is held, Left goes up", unplug, [] { return latch() == LEFT_UP; }, 0, nullptr},
+    {"unplugged while Left is held, Left goes up", unplug_pad, [] { return latch() == LEFT_UP; }, 0, nullptr},
     {"the paddle then stays", note, [] { return game.paddle_x == noted.paddle_x; }, 300, now},
     {"plugged in again, Start pauses", [] {
-         if (!plug_in()) std::fprintf(stderr, "cannot plug the virtual pad in again: %s\n", SDL_GetError());
+         if (!plug_in(PadKind::controller)) std::fprintf(stderr, "cannot plug the virtual pad in again: %s\n", SDL_GetError());
      }, now, 300, nullptr},
-    {"Start down on the new pad", [] { button(SDL_CONTROLLER_BUTTON_START, true); }, banner_shown, 0, nullptr},
+    {"Start down on the new pad", [] { pad_button(SDL_CONTROLLER_BUTTON_START, true); }, banner_shown, 0, nullptr},
+};
+
+// A plain joystick that only the mapping file makes a controller, its button 0 as A.
+const Step MAPPED_SCRIPT[] = {
+    {"the title appears", nullptr, title_shown, 0, nullptr},
+    {"the mapped A starts a game", [] { pad_button(0, true); }, playfield_shown, 0, nullptr},
 };
 // clang-format on
-constexpr int STEPS = sizeof SCRIPT / sizeof SCRIPT[0];
 
 struct Run {
-    bool scripted;
+    const Step* script;  // none: the game is left alone
+    int steps;
     int step = -1;
     Uint32 step_start;
     int balls_at_start;  // of the step
@@ -246,13 +197,13 @@ Run run;
 void start_step() {
     run.step_start = SDL_GetTicks();
     run.balls_at_start = game.balls;
-    if (SCRIPT[run.step].act) SCRIPT[run.step].act();
+    if (run.script[run.step].act) run.script[run.step].act();
 }
 
 void next_step() {
     ++run.step;
-    if (run.step == STEPS) {
-        std::printf("pad test passed: %d steps\n", STEPS);
+    if (run.step == run.steps) {
+        std::printf("pad test passed: %d steps\n", run.steps);
         std::fflush(stdout);
         host_exit(0);
     }
@@ -262,7 +213,7 @@ void next_step() {
 
 void play_script() {
     if (run.step < 0) next_step();
-    const Step& step = SCRIPT[run.step];
+    const Step& step = run.script[run.step];
     const Uint32 elapsed = SDL_GetTicks() - run.step_start;
     if (elapsed < step.settle_ms) return;
     const bool judged = step.judge && step.judge();
@@ -287,23 +238,35 @@ void play_script() {
 // Every poll of the game's keyboard and clock comes here.
 extern "C" void __wrap__Z9host_pumpv() {  // NOLINT: the name the linker gives the wrapped host_pump
     __real__Z9host_pumpv();
-    if (run.scripted && !in_scan_pump) play_script();
+    if (run.script && !in_scan_pump) play_script();
 }
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
-    if (argc > 2 || (mode != "" && mode != "--idle" && mode != "--no-pad")) {
-        std::fprintf(stderr, "usage: pad_window [--idle | --no-pad]\n");
+    const bool known = mode.empty() || mode == "--mapped" || mode == "--guid" || mode == "--idle" || mode == "--no-pad";
+    if (argc > 2 || !known) {
+        std::fprintf(stderr, "usage: pad_window [--mapped | --guid | --idle | --no-pad]\n");
         return 2;
     }
     if (mode != "--no-pad") {
         // Plugged in before the window host opens: one of the controllers present at start.
-        if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0 || !plug_in()) {
-            std::fprintf(stderr, "pad_window: no virtual controller (%s)\n", SDL_GetError());
+        const PadKind kind = mode == "--mapped" || mode == "--guid" ? PadKind::plain : PadKind::controller;
+        if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0 || !plug_in(kind)) {
+            std::fprintf(stderr, "pad_window: no virtual joystick (%s)\n", SDL_GetError());
             return 1;
         }
     }
-    run.scripted = mode.empty();
+    if (mode == "--guid") {
+        std::printf("%s\n", pad_guid().c_str());
+        return 0;
+    }
+    if (mode.empty()) {
+        run.script = SCRIPT;
+        run.steps = std::size(SCRIPT);
+    } else if (mode == "--mapped") {
+        run.script = MAPPED_SCRIPT;
+        run.steps = std::size(MAPPED_SCRIPT);
+    }
     std::string error;
     if (!sdl_host_open(WindowOptions{}, error)) {
         std::fprintf(stderr, "pad_window: cannot open a window: %s\n", error.c_str());
