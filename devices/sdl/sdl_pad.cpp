@@ -64,8 +64,9 @@ void open_controller(int device_index) {
     if (pads.count == MOST_PADS) return;
     SDL_GameController* controller = SDL_GameControllerOpen(device_index);
     if (!controller) {
-        std::fprintf(stderr, "plinkvort: cannot open the game controller %s (%s)\n",
-                     SDL_GameControllerNameForIndex(device_index), SDL_GetError());
+        const char* name = SDL_GameControllerNameForIndex(device_index);
+        std::fprintf(stderr, "plinkvort: cannot open the game controller %s (%s)\n", name ? name : "without a name",
+                     SDL_GetError());
         return;
     }
     SDL_Joystick* joystick = SDL_GameControllerGetJoystick(controller);
@@ -75,8 +76,7 @@ void open_controller(int device_index) {
 void close_controller(SDL_JoystickID id) {
     Pad* pad = pad_with_id(id);
     if (!pad) return;
-    // Its keys go up at once: the game needs no time to hear of it.
-    send(pad_let_go(pad->holds, pads.holds), 0);
+    send(pad_let_go(pad->holds, pads.holds), 0);  // releases only: they take no time
     close_wake_fd(*pad);
     SDL_GameControllerClose(pad->controller);
     *pad = pads.pad[--pads.count];
@@ -178,7 +178,7 @@ bool pad_drain_wake_fds() {
 void pad_focus(bool focused) {
     pads.focused = focused;
     if (focused) return;
-    for (int i = 0; i < pads.count; ++i) send(pad_let_go(pads.pad[i].holds, pads.holds), 0);
+    for (int i = 0; i < pads.count; ++i) send(pad_let_go(pads.pad[i].holds, pads.holds), 0);  // releases only
 }
 
 void shared_key_down(Key key, std::int64_t now) {
