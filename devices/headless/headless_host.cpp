@@ -85,7 +85,7 @@ bool outputs_apart(std::string& error) {
         if (identity.empty()) return true;
         if (identity == stdout_file) taken = true;
         auto [place, fresh] = users.emplace(identity, who);
-        if (fresh || (shot && place->second.rfind("shot", 0) == 0)) return true;
+        if (fresh || (shot && place->second.rfind("the shot", 0) == 0)) return true;
         error = "'" + quoted(path) + "' is written by both " + place->second + " and " + who;
         return false;
     };
