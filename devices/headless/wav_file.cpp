@@ -21,8 +21,8 @@ void put_u16(unsigned char* p, std::uint16_t v) {
 
 // A stream cannot be rewound to fill the sizes in, so its header says what
 // sox writes on a pipe for a length not known yet: data of 0x7FFFF000 bytes
-// (the largest whole number of blocks under 2 GiB), RIFF size to match. sox
-// reads such a stream to its end without complaint, ffmpeg reads to the end.
+// (a size sox takes as "not given"), RIFF size to match. sox reads such a
+// stream to its end without complaint.
 constexpr std::uint32_t UNKNOWN_DATA_BYTES = 0x7FFFF000;
 
 void header(unsigned char* h, int sample_rate, std::uint64_t samples, bool stream) {
