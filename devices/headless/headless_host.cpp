@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -147,7 +148,7 @@ bool headless_start(const HeadlessOptions& options, Script script, std::string& 
     host = HeadlessState{};
     host.options = options;
     host.script = std::move(script);
-    host.start_of_day = static_cast<std::int64_t>(options.clock_start * static_cast<double>(TIMER_HZ) + 0.5) % COUNTS_PER_DAY;
+    host.start_of_day = std::llround(options.clock_start * static_cast<double>(TIMER_HZ)) % COUNTS_PER_DAY;
     keyboard_reset();
     if (!outputs_apart(error)) return false;
     if (!options.trace_path.empty() && !host.trace.open(options.trace_path, error)) return false;
