@@ -31,8 +31,8 @@ struct HeadlessState {
     HeadlessOptions options;
     Script script;
     std::size_t next_event = 0;
-    std::int64_t now = 0;          // since the run started
-    std::int64_t start_of_day = 0; // time of day at the start, counts
+    std::int64_t now = 0;           // since the run started
+    std::int64_t start_of_day = 0;  // time of day at the start, counts
     IdleWatch idle;
     std::int64_t bounce_calls = 0;
     OutputFile trace;
@@ -93,7 +93,8 @@ bool outputs_apart(std::string& error) {
     if (!host.options.trace_path.empty() && !use(host.options.trace_path, "--trace", false)) return false;
     if (!host.options.wav_path.empty() && !use(host.options.wav_path, "--wav", false)) return false;
     for (const ScriptEvent& event : host.script.events)
-        if (event.action == ScriptAction::shot && !use(host.script.files[event.file], "the shot at " + where(event), true))
+        if (event.action == ScriptAction::shot &&
+            !use(host.script.files[event.file], "the shot at " + where(event), true))
             return false;
     host.stdout_taken = taken;
     if (!taken) return true;
@@ -185,9 +186,7 @@ void host_pump() {
 
 std::int64_t host_time_of_day() { return (host.start_of_day + host.now) % COUNTS_PER_DAY; }
 
-void host_wait_for_player() {
-    advance_to((host.now / COUNTS_PER_SOUND_TICK + 1) * COUNTS_PER_SOUND_TICK);
-}
+void host_wait_for_player() { advance_to((host.now / COUNTS_PER_SOUND_TICK + 1) * COUNTS_PER_SOUND_TICK); }
 
 void host_note_bounce() {
     ++host.bounce_calls;

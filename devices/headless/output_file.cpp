@@ -149,7 +149,8 @@ bool OutputFile::open(const std::string& final_path, std::string& error) {
     // The new file keeps the mode and owner of the one it replaces.
     if (stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
         fchmod(fd, info.st_mode & 07777 & ~static_cast<mode_t>(S_ISUID | S_ISGID));
-        if (geteuid() == 0 && fchown(fd, info.st_uid, info.st_gid) != 0) {}
+        if (geteuid() == 0 && fchown(fd, info.st_uid, info.st_gid) != 0) {
+        }
     } else {
         fchmod(fd, new_file_mode());
     }

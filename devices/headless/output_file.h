@@ -10,16 +10,16 @@
 // written (a pipe, a FIFO, a terminal, /dev/null) is a stream: written
 // straight through, never replaced.
 struct OutputFile {
-    std::string path;       // as given
+    std::string path;  // as given
     std::FILE* file = nullptr;
-    bool stream = false;    // written straight through: no moving, no seeking back
+    bool stream = false;  // written straight through: no moving, no seeking back
 
     bool open(const std::string& final_path, std::string& error);
     bool commit(std::string& error);  // closes, and moves a temporary into place
     void discard();
 
 private:
-    std::string target;     // the file the temporary replaces
+    std::string target;  // the file the temporary replaces
     std::string temporary;
     int temporary_slot = -1;
     void remove_temporary();

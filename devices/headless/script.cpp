@@ -44,7 +44,8 @@ std::string quoted(std::string_view text) {
 
 bool read_script_file(const std::string& path, std::string& text, std::string& error) {
     bool standard_input = path == "-";
-    std::string what = standard_input ? "cannot read the script from standard input" : "cannot read script '" + path + "'";
+    std::string what =
+        standard_input ? "cannot read the script from standard input" : "cannot read script '" + path + "'";
     int fd = standard_input ? 0 : open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         error = what + ": " + std::strerror(errno);
@@ -104,7 +105,8 @@ bool parse_script(const std::string& name, const std::string& text, Script& scri
     };
     // Moves the script's time on by `counts`, refusing a run past the longest.
     auto move_on = [&](std::int64_t counts) {
-        if (counts > LONGEST_RUN_COUNTS - now) return fail("the script runs past 30 days of virtual time, the longest run");
+        if (counts > LONGEST_RUN_COUNTS - now)
+            return fail("the script runs past 30 days of virtual time, the longest run");
         now += counts;
         return true;
     };

@@ -30,7 +30,8 @@ int usage(const std::string& problem) {
 // the run opens can land on its number and take its writes.
 void hold_standard_streams() {
     for (int fd = 0; fd <= 2; ++fd)
-        if (fcntl(fd, F_GETFD) < 0 && errno == EBADF && open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY) < 0) std::exit(2);
+        if (fcntl(fd, F_GETFD) < 0 && errno == EBADF && open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY) < 0)
+            std::exit(2);
 }
 
 }  // namespace

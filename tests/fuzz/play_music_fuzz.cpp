@@ -40,7 +40,9 @@ std::uint16_t model_frequency(char letter, int octave) {
 }
 
 // A sound tick is two thirds of a unit's count: ticks are units times 1.5.
-std::uint16_t model_ticks(int units) { return static_cast<std::uint16_t>(units * 3 / 2 > 65535 ? 65535 : units * 3 / 2); }
+std::uint16_t model_ticks(int units) {
+    return static_cast<std::uint16_t>(units * 3 / 2 > 65535 ? 65535 : units * 3 / 2);
+}
 
 // Reads `text` with the model's rules; false with the 0-based place of the
 // first thing not played. `entries` gets what the notes queue.
@@ -161,7 +163,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(q.count >= 0 && q.count <= NOTE_QUEUE_CAPACITY);
         auto total = static_cast<int>(expected.size());
         check(q.count <= total);
-        for (int i = 0; i < q.count; ++i) check(same(q.waiting[i], expected[static_cast<std::size_t>(total - q.count + i)]));
+        for (int i = 0; i < q.count; ++i)
+            check(same(q.waiting[i], expected[static_cast<std::size_t>(total - q.count + i)]));
         if (q.sounding) {
             check(q.count < total);
             const NoteEntry& now = expected[static_cast<std::size_t>(total - q.count - 1)];

@@ -43,8 +43,9 @@ struct Case {
 
 const Case CASES[] = {
     // 1. Temporaries, links, streams.
-    {"a planted NAME.part link is left alone", SHOT "echo victim > victim.txt; ln -s victim.txt game.png.part", "$R s", 0,
-     nullptr, "[ \"$(cat victim.txt)\" = victim ] && [ -L game.png.part ] && " IS_PNG("game.png") "&& " NO_TEMPORARIES},
+    {"a planted NAME.part link is left alone", SHOT "echo victim > victim.txt; ln -s victim.txt game.png.part", "$R s",
+     0, nullptr,
+     "[ \"$(cat victim.txt)\" = victim ] && [ -L game.png.part ] && " IS_PNG("game.png") "&& " NO_TEMPORARIES},
     {"a user's own NAME.part is kept", SHOT "echo mine > game.png.part", "$R s", 0, nullptr,
      "[ \"$(cat game.png.part)\" = mine ] && " IS_PNG("game.png")},
     {"a link target is followed to its file, which is replaced; the link stays",
@@ -97,8 +98,8 @@ const Case CASES[] = {
     {"standard output closed", "printf 'at 1\\nstate\\n' > s", "$R --trace t.txt s >&-", 2,
      "cannot write standard output: Bad file descriptor", "[ ! -e t.txt ] && " NO_TEMPORARIES},
     // 6. Signals: temporaries removed, 128 + the signal.
-    {"SIGTERM", LONG_RUN, "(set -m; $R --wav a.wav long & p=$!; " WAIT_FOR_TEMPORARY "kill -TERM $p; wait $p)", 143,
-     "", "[ \"$(cat a.wav)\" = old ] && " NO_TEMPORARIES},
+    {"SIGTERM", LONG_RUN, "(set -m; $R --wav a.wav long & p=$!; " WAIT_FOR_TEMPORARY "kill -TERM $p; wait $p)", 143, "",
+     "[ \"$(cat a.wav)\" = old ] && " NO_TEMPORARIES},
     {"SIGINT", LONG_RUN, "(set -m; $R --wav a.wav long & p=$!; " WAIT_FOR_TEMPORARY "kill -INT $p; wait $p)", 130, "",
      "[ \"$(cat a.wav)\" = old ] && " NO_TEMPORARIES},
     {"SIGPIPE from a reader that stops early", LONG_RUN,
@@ -139,7 +140,8 @@ TEST_P(OutputFiles, EachFaultHasItsStatusMessageAndFiles) {
     if (as_user && shell_status("command -v setpriv >/dev/null") != 0) GTEST_SKIP() << "no setpriv";
     if (!as_user && !root) std::fprintf(stderr, "not root: the cases run as this user, the root-only ones skipped\n");
     std::string prefix = as_user ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
-    fs::path base = fs::temp_directory_path() / ("plinkvort-outputs-" + std::to_string(getpid()) + (as_user ? "-user" : ""));
+    fs::path base =
+        fs::temp_directory_path() / ("plinkvort-outputs-" + std::to_string(getpid()) + (as_user ? "-user" : ""));
     int number = 0;
     for (const Case& c : CASES) {
         bool user_view = as_user || !root;
@@ -153,8 +155,8 @@ TEST_P(OutputFiles, EachFaultHasItsStatusMessageAndFiles) {
         fs::path dir = base / std::to_string(++number);
         fs::create_directories(dir);
         if (as_user) shell_status("chown 65534:65534 " + dir.string());
-        std::string script = "cd " + dir.string() + " && R=" + PLINKVORT_HEADLESS + "; " + c.setup +
-                             "\n{ " + c.command + "; } >out 2>err; echo $? > status";
+        std::string script = "cd " + dir.string() + " && R=" + PLINKVORT_HEADLESS + "; " + c.setup + "\n{ " +
+                             c.command + "; } >out 2>err; echo $? > status";
         ASSERT_EQ(shell_status(prefix + "bash -c " + single_quoted(script)), 0) << c.what;
         std::string err = slurp(dir / "err");
         EXPECT_EQ(std::atoi(slurp(dir / "status").c_str()), status) << c.what << "\nstderr: " << err;
