@@ -19,6 +19,7 @@
 #include "devices/headless/headless_audio.h"
 #include "devices/headless/output_file.h"
 #include "devices/headless/png_shot.h"
+#include "devices/headless/quoted_text.h"
 #include "devices/host.h"
 #include "devices/host_support/idle_watch.h"
 #include "devices/keyboard/keyboard_host.h"

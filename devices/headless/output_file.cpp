@@ -10,7 +10,7 @@
 #include <csignal>
 #include <cstring>
 
-#include "devices/headless/script.h"
+#include "devices/headless/quoted_text.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 
 #include "devices/clock/clock_host.h"
 #include "devices/headless/output_file.h"
+#include "devices/headless/quoted_text.h"
 #include "devices/keyboard/key_table.h"
 
 std::int64_t seconds_to_counts(double seconds) { return std::llround(seconds * static_cast<double>(TIMER_HZ)); }
@@ -18,28 +19,6 @@ std::string seconds_text(std::int64_t counts) {
     char text[64];
     auto end = std::to_chars(text, text + sizeof text, static_cast<double>(counts) / static_cast<double>(TIMER_HZ)).ptr;
     return std::string(text, end);
-}
-
-std::string quoted(std::string_view text) {
-    constexpr std::size_t LONGEST = 80;
-    std::string out;
-    std::size_t shown = 0;
-    for (; shown < text.size() && out.size() < LONGEST; ++shown) {
-        auto c = static_cast<unsigned char>(text[shown]);
-        if (c < 0x20 || c == 0x7F || c == '\\') {
-            const char* digits = "0123456789abcdef";
-            out += c == '\\' ? std::string("\\\\") : std::string{'\\', 'x', digits[c >> 4], digits[c & 15]};
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    if (shown < text.size()) {
-        // Cut at a character's start, not inside one.
-        while (!out.empty() && (static_cast<unsigned char>(out.back()) & 0xC0) == 0x80) out.pop_back();
-        if (!out.empty() && static_cast<unsigned char>(out.back()) >= 0xC0) out.pop_back();
-        out += "...";
-    }
-    return out;
 }
 
 bool read_script_file(const std::string& path, std::string& text, std::string& error) {

@@ -41,7 +41,3 @@ std::int64_t seconds_to_counts(double seconds);
 
 // Virtual time as seconds, in the shortest form that reads back exactly.
 std::string seconds_text(std::int64_t counts);
-
-// A piece of script text for a message: at most about 80 characters, with
-// control bytes, DEL and NUL written as \xNN, and "..." when cut short.
-std::string quoted(std::string_view text);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "devices/headless/script.h"
+#include "devices/headless/quoted_text.h"
 
 namespace {
 
