@@ -33,8 +33,8 @@ struct Model {
 // Equal temperament from A = 440 Hz, octave 6 rounded to whole hertz, lower
 // octaves halved with the half rounding up.
 std::uint16_t model_frequency(char letter, int octave) {
-    static const int semitone_above_a[7] = {0, 2, -9, -7, -5, -4, -2};
-    double octave_6 = 440.0 * std::pow(2.0, 4.0 + semitone_above_a[letter - 'A'] / 12.0);
+    static const int SEMITONE_ABOVE_A[7] = {0, 2, -9, -7, -5, -4, -2};
+    double octave_6 = 440.0 * std::pow(2.0, 4.0 + SEMITONE_ABOVE_A[letter - 'A'] / 12.0);
     double hz = std::floor(octave_6 + 0.5) / static_cast<double>(1 << (6 - octave));
     return static_cast<std::uint16_t>(std::floor(hz + 0.5));
 }
@@ -119,7 +119,9 @@ MusicState as_state(const Model& m) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+// libFuzzer calls this by its own name.
+extern "C" int LLVMFuzzerTestOneInput(  // NOLINT(readability-identifier-naming)
+    const std::uint8_t* data, std::size_t size) {
     HeadlessOptions options;
     options.exit_process = false;
     std::string error;

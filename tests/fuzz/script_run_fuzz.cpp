@@ -16,19 +16,28 @@
 
 namespace {
 
-std::string shot_path;
+std::string folder_path, shot_path;
+
+void remove_folder() {
+    std::remove(shot_path.c_str());
+    rmdir(folder_path.c_str());
+}
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+// libFuzzer calls these by its own names.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {  // NOLINT(readability-identifier-naming)
     char folder[] = "/tmp/plinkvort-fuzz-XXXXXX";
     if (!mkdtemp(folder)) std::abort();
-    shot_path = std::string(folder) + "/shot.png";
+    folder_path = folder;
+    shot_path = folder_path + "/shot.png";
+    std::atexit(remove_folder);
     if (!std::freopen("/dev/null", "w", stdout)) std::abort();
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(  // NOLINT(readability-identifier-naming)
+    const std::uint8_t* data, std::size_t size) {
     Script script;
     std::string error;
     if (!parse_script("f", std::string(reinterpret_cast<const char*>(data), size), script, error)) return 0;

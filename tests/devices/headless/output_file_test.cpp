@@ -102,6 +102,8 @@ const Case CASES[] = {
      "[ \"$(cat a.wav)\" = old ] && " NO_TEMPORARIES},
     {"SIGINT", LONG_RUN, "(set -m; $R --wav a.wav long & p=$!; " WAIT_FOR_TEMPORARY "kill -INT $p; wait $p)", 130, "",
      "[ \"$(cat a.wav)\" = old ] && " NO_TEMPORARIES},
+    {"SIGHUP", LONG_RUN, "(set -m; $R --wav a.wav long & p=$!; " WAIT_FOR_TEMPORARY "kill -HUP $p; wait $p)", 129, "",
+     "[ \"$(cat a.wav)\" = old ] && " NO_TEMPORARIES},
     {"SIGPIPE from a reader that stops early", LONG_RUN,
      "($R --wav a.wav --trace /dev/stdout long | head -c 10 > /dev/null; exit ${PIPESTATUS[0]})", 141, "",
      "[ \"$(cat a.wav)\" = old ] && " NO_TEMPORARIES},
@@ -137,9 +139,11 @@ TEST_P(OutputFiles, EachFaultHasItsStatusMessageAndFiles) {
     bool as_user = GetParam();
     bool root = geteuid() == 0;
     if (as_user && !root) GTEST_SKIP() << "not root: the cases ran as this user";
-    if (as_user && shell_status("command -v setpriv >/dev/null") != 0) GTEST_SKIP() << "no setpriv";
-    if (!as_user && !root) std::fprintf(stderr, "not root: the cases run as this user, the root-only ones skipped\n");
     std::string prefix = as_user ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    if (as_user && shell_status("command -v setpriv >/dev/null") != 0) GTEST_SKIP() << "no setpriv";
+    if (as_user && shell_status(prefix + "test -x " + std::string(PLINKVORT_HEADLESS)) != 0)
+        GTEST_SKIP() << "the user nobody cannot reach " << PLINKVORT_HEADLESS;
+    if (!as_user && !root) std::fprintf(stderr, "not root: the cases run as this user, the root-only ones skipped\n");
     fs::path base =
         fs::temp_directory_path() / ("plinkvort-outputs-" + std::to_string(getpid()) + (as_user ? "-user" : ""));
     int number = 0;
