@@ -10,6 +10,8 @@ if [ "${1:-play}" = test ]; then
   # Fuzzing and thread checks (clang with libFuzzer and the sanitizer runtimes),
   # the WAV stream check (sox), the ordinary-user runs of the output tests (setpriv).
   packages+=(clang libclang-rt-14-dev llvm sox util-linux)
+  # Installing and packaging: the metadata validators, the Debian package tools.
+  packages+=(appstream desktop-file-utils man-db file dpkg-dev fakeroot lintian)
 fi
 missing=()
 for p in "${packages[@]}"; do
