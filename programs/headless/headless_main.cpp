@@ -26,6 +26,13 @@ int usage(const std::string& problem) {
     return 2;
 }
 
+// Writes an answer on standard output: 0, or 2 with a message when it is lost.
+int print(const char* text) {
+    if (std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0) return 0;
+    std::fprintf(stderr, "plinkvort-headless: cannot write standard output: %s\n", std::strerror(errno));
+    return 2;
+}
+
 // A standard stream that is closed gets /dev/null opened the wrong way round
 // in its place: using it fails, as using the closed stream would, and no file
 // the run opens can land on its number and take its writes.
@@ -61,11 +68,9 @@ int main(int argc, char** argv) {
             if (!file || !*file) return usage(arg + " needs a file name");
             (arg == "--trace" ? options.trace_path : options.wav_path) = file;
         } else if (arg == "--help" || arg == "-h") {
-            std::fputs(USAGE, stdout);
-            return 0;
+            return print(USAGE);
         } else if (arg == "--version") {
-            std::puts("plinkvort-headless " PLINKVORT_VERSION);
-            return 0;
+            return print("plinkvort-headless " PLINKVORT_VERSION "\n");
         } else if (arg.size() > 1 && arg[0] == '-') {
             return usage("unknown option '" + arg + "'");
         } else if (!script_path.empty()) {

@@ -97,6 +97,8 @@ const Case CASES[] = {
      "cannot write standard output: No space left on device", "[ ! -e t.txt ] && " NO_TEMPORARIES},
     {"standard output closed", "printf 'at 1\\nstate\\n' > s", "$R --trace t.txt s >&-", 2,
      "cannot write standard output: Bad file descriptor", "[ ! -e t.txt ] && " NO_TEMPORARIES},
+    {"--help on a full device", "", "$R --help > /dev/full", 2, "cannot write standard output: No space left on device",
+     "true"},
     // 6. Signals: temporaries removed, 128 + the signal.
     {"SIGTERM", LONG_RUN, "(set -m; $R --wav a.wav long & p=$!; " WAIT_FOR_TEMPORARY "kill -TERM $p; wait $p)", 143, "",
      "[ \"$(cat a.wav)\" = old ] && " NO_TEMPORARIES},
