@@ -7,6 +7,9 @@ packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev)
 if [ "${1:-play}" = test ]; then
   packages+=(python3 libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils libx11-dev imagemagick
              clang-format clang-tidy shellcheck)
+  # Fuzzing and thread checks (clang with libFuzzer and the sanitizer runtimes),
+  # the WAV stream check (sox), the ordinary-user runs of the output tests (setpriv).
+  packages+=(clang libclang-rt-14-dev llvm sox util-linux)
   # Installing and packaging: the metadata validators, the Debian package tools.
   packages+=(appstream desktop-file-utils man-db file dpkg-dev fakeroot lintian)
 fi
