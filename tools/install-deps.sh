@@ -5,7 +5,8 @@
 set -euo pipefail
 packages=(cmake g++ make pkg-config libsdl2-dev libasound2-dev libx11-dev libpng-dev)
 if [ "${1:-play}" = test ]; then
-  packages+=(python3 libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils imagemagick)
+  packages+=(python3 libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils imagemagick
+             clang-format clang-tidy shellcheck)
 fi
 missing=()
 for p in "${packages[@]}"; do
