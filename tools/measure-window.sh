@@ -90,12 +90,13 @@ key() {  # key NAME: held for 0.2 s, as a player's press
 
 # One run of program $1, results in file $2.
 one_run() {
-    local program=$1 out=$2 dir xvfb game frame header ncolors launched shown window
+    local program=$1 out=$2 dir xvfb game frame launched shown window
     dir=$(mktemp -d "$work/run.XXXX")
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -br -nolisten tcp -fbdir "$dir" 3>"$dir/display" 2>"$dir/xvfb.log" &
     xvfb=$!
     for _ in $(seq 100); do [ -s "$dir/display" ] && break; sleep 0.1; done
-    export DISPLAY=":$(head -n1 "$dir/display")"
+    DISPLAY=":$(head -n1 "$dir/display")"
+    export DISPLAY
     unset WAYLAND_DISPLAY SDL_VIDEODRIVER
     frame=$dir/Xvfb_screen0
     for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done

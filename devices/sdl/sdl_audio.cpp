@@ -11,10 +11,10 @@
 #include <mutex>
 #include <thread>
 
-#include "devices/sound/sound_host.h"
-#include "devices/sound/note_queue.h"
-#include "devices/sound/speaker.h"
 #include "devices/sdl/alsa_messages.h"
+#include "devices/sound/note_queue.h"
+#include "devices/sound/sound_host.h"
+#include "devices/sound/speaker.h"
 
 namespace {
 
@@ -37,9 +37,9 @@ struct SdlAudio {
     SDL_AudioDeviceID device = 0;
     std::atomic<bool> on_clock{false};  // the system clock drives the player, not the device
     std::thread clock_thread;
-    std::mutex lock;                    // guards what follows
-    std::condition_variable ticked;     // the player has had another tick
-    std::condition_variable wake;       // for the clock thread: notes, suspension over, closing
+    std::mutex lock;                 // guards what follows
+    std::condition_variable ticked;  // the player has had another tick
+    std::condition_variable wake;    // for the clock thread: notes, suspension over, closing
     std::uint64_t ticks = 0;
     bool closing = false;
     bool notes_queued = false;  // play_music queued notes since the clock thread last looked
@@ -96,9 +96,8 @@ void run_on_clock() {
     std::int64_t base = speaker_clock();
     while (!audio.closing) {
         if (audio.suspended || (!audio.notes_queued && player_idle())) {
-            audio.wake.wait(hold, [] {
-                return audio.closing || (!audio.suspended && (audio.notes_queued || !player_idle()));
-            });
+            audio.wake.wait(
+                hold, [] { return audio.closing || (!audio.suspended && (audio.notes_queued || !player_idle())); });
             audio.notes_queued = false;
             start = SteadyClock::now();
             base = speaker_clock();

@@ -24,9 +24,9 @@
 
 #include "devices/clock/clock_host.h"
 #include "devices/host.h"
+#include "devices/host_support/idle_watch.h"
 #include "devices/keyboard/keyboard_host.h"
 #include "devices/screen/screen_host.h"
-#include "devices/host_support/idle_watch.h"
 #include "devices/sdl/alt_rule.h"
 #include "devices/sdl/sdl_audio.h"
 #include "devices/sdl/sdl_keys.h"
@@ -52,8 +52,8 @@ struct HostState {
     std::int64_t start_of_day = 0;  // time of day at `start`, timer counts
     IdleWatch idle;
     std::uint32_t presented_change_count = 0;
-    bool redraw = true;             // the window needs its picture again
-    bool pending = false;           // something new to show since the last presentation
+    bool redraw = true;              // the window needs its picture again
+    bool pending = false;            // something new to show since the last presentation
     std::int64_t pending_since = 0;  // counts, since when
     bool sound_opened = false;
     std::int64_t next_present = 0;  // counts since start

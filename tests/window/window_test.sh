@@ -146,22 +146,25 @@ done
 # While the window has focus the title's outline pulses; while another window
 # has it the game is suspended and its picture stands still.
 shot_of_window() { import -window "$window" -depth 8 "rgb:$1" 2>/dev/null || fail "cannot capture the window"; }
-pictures_differ_within() {  # SECONDS: two captures that far apart differ
-    shot_of_window "$work/a.rgb"
-    sleep "$1"
-    shot_of_window "$work/b.rgb"
-    ! cmp -s "$work/a.rgb" "$work/b.rgb"
+picture_changes_within() { # TENTHS of a second: a capture every 0.1 s differs from the first
+    local end
+    shot_of_window "$work/first.rgb"
+    end=$(($(date +%s%N) + $1 * 100000000))
+    while [ "$(date +%s%N)" -lt "$end" ]; do
+        sleep 0.1
+        shot_of_window "$work/next.rgb"
+        cmp -s "$work/first.rgb" "$work/next.rgb" || return 0
+    done
+    return 1
 }
 root=$(xwininfo -root | awk '/Window id:/ {print $4}')
 xdotool windowfocus --sync "$window" || fail "cannot give the window focus"
-pictures_differ_within 0.5 || fail "the title does not pulse while the window has focus"
+picture_changes_within 15 || fail "the title does not pulse while the window has focus"
 xdotool windowfocus --sync "$root" || fail "cannot take focus from the window"
-sleep 0.6
-pictures_differ_within 0.6 && fail "the picture still changes while the window has lost focus"
+sleep 1
+picture_changes_within 10 && fail "the picture still changes while the window has lost focus"
 xdotool windowfocus --sync "$window"
-moved=no
-for _ in $(seq 10); do pictures_differ_within 0.2 && { moved=yes; break; }; done
-[ "$moved" = yes ] || fail "the game did not carry on when the window got focus back"
+picture_changes_within 20 || fail "the game did not carry on when the window got focus back"
 
 "$close_window" "$window" || fail "could not send the close request"
 expect_exit "its window was closed"
@@ -175,7 +178,7 @@ kill -0 "$game_pid" 2>/dev/null || fail "the game ended when its window was made
 geometry=$(xwininfo -id "$window")
 width=$(awk '/Width:/ {print $2}' <<<"$geometry")
 height=$(awk '/Height:/ {print $2}' <<<"$geometry")
-[ "$width" -le 1280 ] && [ "$height" -le 1024 ] || fail "the window stayed ${width}x$height, beyond the 1280x1024 display"
+if [ "$width" -gt 1280 ] || [ "$height" -gt 1024 ]; then fail "the window stayed ${width}x$height, beyond the 1280x1024 display"; fi
 
 # Destroyed by another program: the game ends as a closed window does, with
 # a short note.

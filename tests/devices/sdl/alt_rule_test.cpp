@@ -32,7 +32,8 @@ std::string run(const std::vector<std::string>& events) {
             continue;
         }
         const char key = event[1];
-        KeySteps steps = event[0] == '+' ? alt_rule_key_down(rule, key, kind(key)) : alt_rule_key_up(rule, key, kind(key));
+        KeySteps steps =
+            event[0] == '+' ? alt_rule_key_down(rule, key, kind(key)) : alt_rule_key_up(rule, key, kind(key));
         for (int i = 0; i < steps.count; ++i) {
             switch (steps.step[i].action) {
                 case KeyAction::press: seen += std::string("+") + static_cast<char>(steps.step[i].key) + " "; break;

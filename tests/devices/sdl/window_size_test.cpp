@@ -11,17 +11,17 @@ struct FirstSizeCase {
 TEST(WindowSize, FirstWindowIsTheLargestMultipleOf320By240InEightyPercentOfTheDisplay) {
     const FirstSizeCase cases[] = {
         {{1280, 1024}, {1280, 1024}, {960, 720}},
-        {{1920, 1050}, {1920, 1080}, {960, 720}},    // a panel takes 30 rows
+        {{1920, 1050}, {1920, 1080}, {960, 720}},  // a panel takes 30 rows
         {{2560, 1600}, {2560, 1600}, {1600, 1200}},
         {{3840, 2120}, {3840, 2160}, {2240, 1680}},  // 4K
         {{1024, 768}, {1024, 768}, {640, 480}},
         {{800, 600}, {800, 600}, {640, 480}},
         {{640, 480}, {640, 480}, {320, 240}},
-        {{399, 299}, {399, 299}, {356, 267}},        // no whole multiple fits: 4:3 in 90 %
+        {{399, 299}, {399, 299}, {356, 267}},  // no whole multiple fits: 4:3 in 90 %
         {{300, 200}, {300, 200}, {240, 180}},
-        {{0, 0}, {1280, 1024}, {960, 720}},          // usable area unknown: the display's
-        {{0, 0}, {0, 0}, {960, 720}},                // nothing known
-        {{5000, 5000}, {1280, 1024}, {960, 720}},    // never larger than the display
+        {{0, 0}, {1280, 1024}, {960, 720}},        // usable area unknown: the display's
+        {{0, 0}, {0, 0}, {960, 720}},              // nothing known
+        {{5000, 5000}, {1280, 1024}, {960, 720}},  // never larger than the display
     };
     for (const FirstSizeCase& c : cases) {
         Size got = first_window_size(c.usable, c.display);
