@@ -17,4 +17,4 @@ ctest --test-dir build --output-on-failure -j"$jobs"
 
 cmake -S . -B build-sanitize -DPLINKVORT_WERROR=ON -DPLINKVORT_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build-sanitize -j"$jobs"
-ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -LE window
+ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -LE 'window|package'

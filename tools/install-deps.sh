@@ -7,6 +7,8 @@ packages=(cmake g++ make pkg-config libsdl2-dev libasound2-dev libx11-dev libpng
 if [ "${1:-play}" = test ]; then
   packages+=(python3 libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils imagemagick
              clang-format clang-tidy shellcheck)
+  # Installing and packaging: the metadata validators, the Debian package tools.
+  packages+=(appstream desktop-file-utils man-db file dpkg-dev fakeroot lintian)
 fi
 missing=()
 for p in "${packages[@]}"; do

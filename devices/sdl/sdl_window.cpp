@@ -269,16 +269,33 @@ bool keep_window_in_bounds() {
     return false;
 }
 
+// The icon the desktop shows for the window, from RGBA bytes.
+void set_icon(const WindowOptions& options) {
+    if (!options.icon || options.icon_size <= 0) return;
+    SDL_Surface* icon =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(options.icon), options.icon_size,
+                                           options.icon_size, 32, options.icon_size * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return;
+    SDL_SetWindowIcon(win.window, icon);
+    SDL_FreeSurface(icon);
+}
+
 }  // namespace
 
-bool window_open(std::string& error) {
-    const Size size = initial_size();
-    win.window = SDL_CreateWindow("PlinkVORT", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
-                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+bool window_open(const WindowOptions& options, std::string& error) {
+    // The size asked for, within the display; none asked for: one that fits it.
+    Size size = clamp_window_size(Size{options.width, options.height}, largest_window_size(display_size(0)));
+    if (options.width <= 0 || options.height <= 0) size = initial_size();
+    win.fullscreen = options.fullscreen;
+    const Uint32 flags =
+        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    win.window =
+        SDL_CreateWindow("PlinkVORT", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height, flags);
     if (!win.window) {
         error = SDL_GetError();
         return false;
     }
+    set_icon(options);
     SDL_SetWindowMinimumSize(win.window, std::min(size.width, 320), std::min(size.height, 240));
     window_display_changed();
     // Keys are read as keys, never as composed text.
