@@ -3,9 +3,9 @@
 #   tools/install-deps.sh play   - to build and run the game
 #   tools/install-deps.sh test   - to build and run every test as well
 set -euo pipefail
-packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev)
+packages=(cmake g++ make pkg-config libsdl2-dev libasound2-dev libx11-dev libpng-dev)
 if [ "${1:-play}" = test ]; then
-  packages+=(python3 libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils libx11-dev imagemagick
+  packages+=(python3 libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils imagemagick
              clang-format clang-tidy shellcheck)
   # Fuzzing and thread checks (clang with libFuzzer and the sanitizer runtimes),
   # the WAV stream check (sox), the ordinary-user runs of the output tests (setpriv).

@@ -39,7 +39,7 @@ SDL_GAMECONTROLLERCONFIG=$mapping timeout 30 "$program" --mapped ||
 if timeout 30 "$program" --mapped 2>"$work/unmapped.err"; then
     fail "the plain joystick played without a mapping"
 fi
-grep -q "FAIL: step 2, the mapped A starts a game" "$work/unmapped.err" ||
+grep -q "FAIL: step 1, the title appears, the pad opened" "$work/unmapped.err" ||
     fail "without a mapping: $(cat "$work/unmapped.err")"
 
 SDL_GAMECONTROLLERCONFIG_FILE=$work/missing.txt timeout 3 "$program" --idle 2>"$work/missing.err"

@@ -104,11 +104,13 @@ bool now() { return true; }
 
 // clang-format off
 const Step SCRIPT[] = {
-    {"the title appears", nullptr, title_shown, 0, nullptr},
+    {"the title appears, the pad opened", nullptr, [] { return title_shown() && pad_opened(); }, 0, nullptr},
     // The options' key capture takes the pad's keys as any others.
-    {"D-pad down moves to Options", [] { pad_button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true); }, title_options_lit, 0, nullptr},
-    {"D-pad down let go, Options stays", [] { pad_button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false); },
-     [] { return title_options_lit() && !title_exit_lit(); }, 300, now},
+    // A tap: longer than the menu's reading interval, shorter than its step.
+    {"D-pad down goes down", [] { pad_button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true); }, now, 80, nullptr},
+    {"D-pad down let go moves to Options", [] { pad_button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false); },
+     title_options_lit, 0, nullptr},
+    {"and no further", nullptr, [] { return title_options_lit() && !title_exit_lit(); }, 300, now},
     {"A opens the options", [] { pad_button(SDL_CONTROLLER_BUTTON_A, true); }, options_shown, 0, nullptr},
     {"A let go", [] { pad_button(SDL_CONTROLLER_BUTTON_A, false); }, now, 300, nullptr},
     {"A on Left Key starts its capture", [] { pad_button(SDL_CONTROLLER_BUTTON_A, true); }, left_key_marked, 0, nullptr},
@@ -176,7 +178,7 @@ const Step SCRIPT[] = {
 
 // A plain joystick that only the mapping file makes a controller, its button 0 as A.
 const Step MAPPED_SCRIPT[] = {
-    {"the title appears", nullptr, title_shown, 0, nullptr},
+    {"the title appears, the pad opened", nullptr, [] { return title_shown() && pad_opened(); }, 0, nullptr},
     {"the mapped A starts a game", [] { pad_button(0, true); }, playfield_shown, 0, nullptr},
 };
 // clang-format on

@@ -69,6 +69,8 @@ void pad_stick_x(int percent) {
     SDL_JoystickSetVirtualAxis(pad.joystick, SDL_CONTROLLER_AXIS_LEFTX, pad.stick_x);
 }
 
+bool pad_opened() { return SDL_GameControllerFromInstanceID(pad.id) != nullptr; }
+
 bool pad_button_taken() { return SDL_JoystickGetButton(pad.joystick, pad.button) == (pad.down ? 1 : 0); }
 bool pad_stick_taken() { return SDL_JoystickGetAxis(pad.joystick, SDL_CONTROLLER_AXIS_LEFTX) == pad.stick_x; }
 

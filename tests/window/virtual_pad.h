@@ -22,6 +22,8 @@ std::string pad_guid();
 // to the left).
 void pad_button(int button, bool down);
 void pad_stick_x(int percent);
+// The program has opened it as a game controller.
+bool pad_opened();
 // SDL has taken the last change, and the host its event, in the last host turn.
 bool pad_button_taken();
 bool pad_stick_taken();
