@@ -2,11 +2,16 @@
 # Installs the Debian packages PlinkVORT needs, when they are missing.
 #   tools/install-deps.sh play   - to build and run the game
 #   tools/install-deps.sh test   - to build and run every test as well
+#   tools/install-deps.sh web    - to build the web page and test it in a browser
 set -euo pipefail
 packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev)
-if [ "${1:-play}" = test ]; then
-  packages+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils libx11-dev imagemagick)
-fi
+web=(emscripten chromium nodejs)
+# npm comes with nodejs where that is not Debian's own package.
+command -v npm >/dev/null || web+=(npm)
+case "${1:-play}" in
+  test) packages+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils libx11-dev imagemagick "${web[@]}") ;;
+  web) packages=(cmake make "${web[@]}") ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

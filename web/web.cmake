@@ -1,0 +1,53 @@
+# The web page: the game and the web host compiled to WebAssembly by
+# emscripten, with the page's own scripts appended to the one .js file.
+# Included by the top-level CMakeLists.txt when configured with emcmake.
+
+set(PLINKVORT_WEB_OUTPUT "${CMAKE_BINARY_DIR}" CACHE PATH "Folder the page is built into")
+
+# The desktop hosts' targets, which the device folders add sources to; never
+# built here.
+add_library(plinkvort_headless_host OBJECT EXCLUDE_FROM_ALL)
+add_library(plinkvort_sdl_host OBJECT EXCLUDE_FROM_ALL)
+
+add_subdirectory(devices)
+add_subdirectory(game)
+add_subdirectory(playfield)
+add_subdirectory(ball)
+add_subdirectory(input)
+add_subdirectory(screens)
+
+set(web_dir ${CMAKE_CURRENT_SOURCE_DIR}/web)
+set(bridge ${CMAKE_CURRENT_SOURCE_DIR}/devices/web/web_bridge.js)
+# In this order: each uses what the ones before it define.
+set(page_scripts ${web_dir}/keys.js ${web_dir}/gamepad.js ${web_dir}/audio.js ${web_dir}/page.js)
+
+add_executable(plinkvort_web
+  devices/web/web_main.cpp
+  devices/web/web_host.cpp
+  devices/web/web_audio.cpp
+  devices/sdl/frame_convert.cpp
+  devices/sdl/letterbox.cpp
+)
+target_link_libraries(plinkvort_web PRIVATE plinkvort_game plinkvort_devices)
+list(TRANSFORM page_scripts PREPEND "--extern-post-js=" OUTPUT_VARIABLE page_script_options)
+target_link_options(plinkvort_web PRIVATE
+  -sASYNCIFY
+  "-sASYNCIFY_IMPORTS=['web_wait','web_exit']"
+  -sASYNCIFY_STACK_SIZE=16384
+  -sMODULARIZE=1
+  -sEXPORT_NAME=createPlinkvort
+  -sENVIRONMENT=web
+  -sFILESYSTEM=0
+  -sINITIAL_MEMORY=16777216
+  --js-library=${bridge}
+  ${page_script_options}
+)
+set_target_properties(plinkvort_web PROPERTIES
+  OUTPUT_NAME plinkvort
+  SUFFIX .js
+  RUNTIME_OUTPUT_DIRECTORY ${PLINKVORT_WEB_OUTPUT}
+  LINK_DEPENDS "${bridge};${page_scripts}"
+)
+add_custom_command(TARGET plinkvort_web POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_dir}/index.html ${web_dir}/favicon.svg ${PLINKVORT_WEB_OUTPUT}
+)
