@@ -6,6 +6,9 @@ cd "$(dirname "$0")"
 tools/install-deps.sh test
 jobs=$(nproc)
 
+# The include directions between the folders (see HACKING.md).
+tools/check-layers.py
+
 cmake -S . -B build -DPLINKVORT_WERROR=ON >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"

@@ -1,8 +1,8 @@
 #include "ball/collision.h"
 
 #include "ball/scoring.h"
-#include "devices/screen.h"
-#include "devices/sound.h"
+#include "devices/screen/screen.h"
+#include "devices/sound/sound.h"
 #include "game/game_state.h"
 
 namespace {

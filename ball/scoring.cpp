@@ -1,7 +1,7 @@
 #include "ball/scoring.h"
 
-#include "devices/screen.h"
-#include "devices/sound.h"
+#include "devices/screen/screen.h"
+#include "devices/sound/sound.h"
 #include "game/game_state.h"
 #include "playfield/status_bar.h"
 

@@ -1,10 +1,11 @@
 #include <benchmark/benchmark.h>
 
 #include "ball/scoring.h"
-#include "devices/screen.h"
+#include "devices/screen/screen.h"
 #include "game/game_state.h"
-#include "game/main_loop.h"
-#include "game/start_up.h"
+#include "game/new_game.h"
+#include "game/play_loop.h"
+#include "game/set_up.h"
 #include "playfield/images.h"
 #include "playfield/levels.h"
 #include "playfield/playfield.h"

@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "devices/screen.h"
+#include "devices/screen/screen.h"
 #include "screens/big_text.h"
 #include "screens/title.h"
 

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "devices/note_queue.h"
-#include "devices/sound.h"
-#include "devices/speaker.h"
+#include "devices/sound/note_queue.h"
+#include "devices/sound/sound_host.h"
+#include "devices/sound/speaker.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "devices/numeric_types.h"
-#include "devices/screen.h"
+#include "devices/screen/screen.h"
 
 // Colours with fixed roles everywhere.
 constexpr int16 BACKGROUND_COLOUR = 198;      // playfield, empty cells, free space

@@ -1,111 +1,11 @@
 #include "game/main_loop.h"
 
-#include "ball/collision.h"
-#include "ball/scoring.h"
-#include "devices/host.h"
-#include "devices/screen.h"
-#include "devices/sound.h"
-#include "game/game_state.h"
-#include "game/start_up.h"
-#include "input/keys.h"
-#include "input/pace.h"
-#include "input/scan_codes.h"
-#include "input/paddle.h"
-#include "playfield/images.h"
-#include "playfield/levels.h"
-#include "playfield/playfield.h"
-#include "playfield/status_bar.h"
-#include "screens/prompts.h"
+#include "game/play_loop.h"
 #include "screens/title.h"
-
-namespace {
-
-constexpr single LOST_BALL_LINE = 195.0f;
-constexpr int16 BALLS_AT_START = 3;
-
-// The one foreground tune: play stands still until its last note begins.
-constexpr std::string_view LOST_BALL_TUNE = "MFMLO2T230L16BDO1F";
-
-// False when the player confirmed quitting.
-bool act_on_key() {
-    const int16 key = read_key();
-    if (key == game.left_key)
-        paddle_left();
-    else if (key == game.right_key)
-        paddle_right();
-    else if (key == SCAN_Q)
-        return !ask_quit();
-    else if (key == SCAN_P)
-        pause_game();
-    return true;
-}
-
-// False when that was the last ball.
-bool lose_ball() {
-    put_paddle();
-    erase_ball();
-    --game.balls;
-    charge_lost_ball();
-    play_music(LOST_BALL_TUNE);
-    if (game.balls == 0) {
-        game_over();
-        return false;
-    }
-    draw_status_bar();
-    erase_paddle();
-    reset_serve();
-    put_paddle();
-    get_ready();
-    return true;
-}
-
-// Score and balls carry over into the next level.
-void next_level() {
-    clear_screen();
-    set_up_level();
-    draw_status_bar();
-    put_paddle();
-    get_ready();
-}
-
-}  // namespace
 
 void main_loop() {
     for (;;) {
         title_screen();
         play_game();
     }
-}
-
-void set_up_game() {
-    rewind_levels();
-    set_up_level();
-    game.balls = BALLS_AT_START;
-    game.score = 0;
-    draw_status_bar();
-    put_paddle();
-}
-
-void play_game() {
-    set_up_game();
-    get_ready();
-    while (play_frame()) {
-    }
-}
-
-// The ball stays on the screen while bounce_ball reads the pixels around it,
-// and is erased before it moves; the next frame puts it at its new place.
-bool play_frame() {
-    put_ball();
-    put_paddle();
-    flush_keys();
-    pace(0.01f, game.speed);
-    if (!act_on_key()) return false;
-    if (game.ball_y >= LOST_BALL_LINE && !lose_ball()) return false;
-    if (game.bricks_left == 0) next_level();
-    host_note_bounce();
-    bounce_ball();
-    erase_ball();
-    move_ball();
-    return true;
 }

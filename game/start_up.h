@@ -1,6 +1,3 @@
 #pragma once
 
 [[noreturn]] void start_up();  // set_up_program, then main_loop
-void set_up_program();        // screen, keys, serve, images, default keys and speed
-void reset_serve();            // ball and paddle to the serving position
-void shut_down();              // back to the 80 x 25 text screen

@@ -1,6 +1,6 @@
 #include "input/keys.h"
 
-#include "devices/keyboard.h"
+#include "devices/keyboard/keyboard.h"
 #include "game/game_state.h"
 
 // Bytes above 215 are prefixes, acknowledgements and the release codes of keys

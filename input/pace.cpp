@@ -1,6 +1,6 @@
 #include "input/pace.h"
 
-#include "devices/clock.h"
+#include "devices/clock/clock.h"
 #include "game/game_state.h"
 #include "input/keys.h"
 

@@ -1,6 +1,6 @@
 #include "input/paddle.h"
 
-#include "devices/screen.h"
+#include "devices/screen/screen.h"
 #include "game/game_state.h"
 
 // Centre limits that keep the paddle between the walls (x 9 to 309).

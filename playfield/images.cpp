@@ -1,6 +1,6 @@
 #include "playfield/images.h"
 
-#include "devices/screen.h"
+#include "devices/screen/screen.h"
 #include "game/game_state.h"
 
 void make_images() {

@@ -1,8 +1,8 @@
 #include "playfield/playfield.h"
 
-#include "devices/screen.h"
+#include "devices/screen/screen.h"
 #include "game/game_state.h"
-#include "game/start_up.h"
+#include "game/set_up.h"
 #include "playfield/levels.h"
 
 // Bevel greys of a raised brick.

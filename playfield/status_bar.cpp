@@ -1,6 +1,6 @@
 #include "playfield/status_bar.h"
 
-#include "devices/screen.h"
+#include "devices/screen/screen.h"
 #include "game/game_state.h"
 #include "game/number_text.h"
 

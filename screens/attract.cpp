@@ -4,11 +4,11 @@
 #include "screens/attract.h"
 
 #include "ball/collision.h"
-#include "devices/clock.h"
-#include "devices/host.h"
-#include "devices/screen.h"
+#include "devices/clock/clock.h"
+#include "devices/process/process.h"
+#include "devices/screen/screen.h"
 #include "game/game_state.h"
-#include "game/main_loop.h"
+#include "game/new_game.h"
 #include "input/keys.h"
 #include "input/pace.h"
 #include "input/paddle.h"
@@ -45,7 +45,7 @@ void attract_mode() {
         put_ball();
         put_paddle();
         pace(0.01f, 6);
-        host_note_bounce();
+        note_bounce();
         bounce_ball();
         erase_ball();
         move_ball();

@@ -4,7 +4,7 @@
 // text row 1 and read back pixel by pixel, and stays there afterwards.
 #include "screens/big_text.h"
 
-#include "devices/screen.h"
+#include "devices/screen/screen.h"
 
 namespace {
 

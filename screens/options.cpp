@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "devices/screen.h"
+#include "devices/screen/screen.h"
 #include "game/game_state.h"
 #include "game/number_text.h"
 #include "input/keys.h"

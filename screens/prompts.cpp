@@ -3,8 +3,8 @@
 // spoils the status bar on text row 1, so every banner mends it at once.
 #include "screens/prompts.h"
 
-#include "devices/keyboard.h"
-#include "devices/screen.h"
+#include "devices/keyboard/keyboard.h"
+#include "devices/screen/screen.h"
 #include "game/game_state.h"
 #include "input/keys.h"
 #include "input/pace.h"

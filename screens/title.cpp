@@ -3,11 +3,11 @@
 // seconds without Up or Down.
 #include "screens/title.h"
 
-#include "devices/clock.h"
-#include "devices/host.h"
-#include "devices/screen.h"
+#include "devices/clock/clock.h"
+#include "devices/process/process.h"
+#include "devices/screen/screen.h"
 #include "game/game_state.h"
-#include "game/start_up.h"
+#include "game/set_up.h"
 #include "input/keys.h"
 #include "input/pace.h"
 #include "screens/attract.h"
@@ -71,7 +71,7 @@ void draw_outlines() {
 [[noreturn]] void leave_program() {
     shut_down();
     flush_keys();
-    host_exit(0);
+    exit_program(0);
 }
 
 }  // namespace

@@ -22,13 +22,11 @@ set(bridge ${CMAKE_CURRENT_SOURCE_DIR}/devices/web/web_bridge.js)
 set(page_scripts ${web_dir}/keys.js ${web_dir}/gamepad.js ${web_dir}/audio.js ${web_dir}/page.js)
 
 add_executable(plinkvort_web
-  devices/web/web_main.cpp
+  programs/web/web_main.cpp
   devices/web/web_host.cpp
   devices/web/web_audio.cpp
-  devices/sdl/frame_convert.cpp
-  devices/sdl/letterbox.cpp
 )
-target_link_libraries(plinkvort_web PRIVATE plinkvort_game plinkvort_devices)
+target_link_libraries(plinkvort_web PRIVATE plinkvort_game plinkvort_devices plinkvort_picture)
 list(TRANSFORM page_scripts PREPEND "--extern-post-js=" OUTPUT_VARIABLE page_script_options)
 target_link_options(plinkvort_web PRIVATE
   -sASYNCIFY

@@ -4,8 +4,8 @@
 #include "devices/headless/headless_audio.h"
 
 #include "devices/headless/wav_file.h"
-#include "devices/sound.h"
-#include "devices/speaker.h"
+#include "devices/sound/sound_host.h"
+#include "devices/sound/speaker.h"
 
 namespace {
 

@@ -8,16 +8,15 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "devices/clock.h"
+#include "devices/clock/clock_host.h"
 #include "devices/headless/headless_audio.h"
 #include "devices/headless/output_file.h"
 #include "devices/headless/png_shot.h"
-#include "devices/headless/state_line.h"
 #include "devices/host.h"
-#include "devices/keyboard.h"
-#include "devices/screen.h"
-#include "devices/speaker.h"
-#include "game/game_state.h"
+#include "devices/host_support/idle_watch.h"
+#include "devices/keyboard/keyboard_host.h"
+#include "devices/screen/screen_host.h"
+#include "devices/sound/speaker.h"
 
 namespace {
 
@@ -27,8 +26,7 @@ struct HeadlessState {
     std::size_t next_event = 0;
     std::int64_t now = 0;          // since the run started
     std::int64_t start_of_day = 0; // time of day at the start, counts
-    std::uint32_t last_change_count = 0;
-    int idle_polls = 0;
+    IdleWatch idle;
     std::int64_t bounce_calls = 0;
     OutputFile trace;
     bool running = false;
@@ -61,7 +59,10 @@ void fire(const ScriptEvent& event) {
                 stop(2, host.script.name + ":" + std::to_string(event.line) + ": " + error);
             break;
         case ScriptAction::state: {
-            std::string line = state_line(host.now);
+            std::string line = "{\"t\":" + seconds_text(host.now) + ",\"mode\":\"" +
+                               (screen_mode() == ScreenMode::text ? "text" : "graphics") + "\"";
+            if (host.options.state_fields) host.options.state_fields(line);
+            line += "}\n";
             std::fwrite(line.data(), 1, line.size(), stdout);
             std::fflush(stdout);
             break;
@@ -82,10 +83,7 @@ void advance_to(std::int64_t when) {
         headless_finish(0);
 }
 
-std::int64_t next_clock_tick() {
-    std::int64_t time_of_day = host.start_of_day + host.now;
-    return host.now + (COUNTS_PER_TICK - time_of_day % COUNTS_PER_TICK);
-}
+std::int64_t next_clock_tick() { return host.now + counts_to_next_tick(host_time_of_day()); }
 
 }  // namespace
 
@@ -96,18 +94,23 @@ bool headless_start(const HeadlessOptions& options, const Script& script, std::s
     host.script = script;
     host.start_of_day = static_cast<std::int64_t>(options.clock_start * static_cast<double>(TIMER_HZ) + 0.5) % COUNTS_PER_DAY;
     keyboard_reset();
-    game = GameState{};
     if (!options.trace_path.empty() && !host.trace.open(options.trace_path, error)) return false;
     if (!headless_audio_open(options.wav_path, error)) {
         host.trace.discard();
         return false;
     }
     host.running = true;
-    host.last_change_count = screen_change_count();
+    host.idle.last_change_count = screen_change_count();
     return true;
 }
 
 std::int64_t headless_now() { return host.now; }
+
+std::string seconds_text(std::int64_t counts) {
+    char text[64];
+    auto end = std::to_chars(text, text + sizeof text, static_cast<double>(counts) / static_cast<double>(TIMER_HZ)).ptr;
+    return std::string(text, end);
+}
 
 void headless_finish(int status) {
     std::string error;
@@ -120,14 +123,9 @@ void headless_finish(int status) {
 
 void host_pump() {
     std::int64_t when = host.now + POLL_COST;
-    std::uint32_t changes = screen_change_count();
-    if (changes != host.last_change_count) {
-        host.last_change_count = changes;
-        host.idle_polls = 0;
-    } else if (++host.idle_polls >= IDLE_POLLS_BEFORE_JUMP) {
-        // The game is waiting: skip to the next moment that can change what a
-        // poll answers (a clock tick, a script event, a typematic repeat).
-        host.idle_polls = 0;
+    if (game_is_waiting(host.idle, screen_change_count())) {
+        // Skip to the next moment that can change what a poll answers: a
+        // clock tick, a script event, a typematic repeat.
         when = std::max(when, std::min({next_clock_tick(), next_event_time(), keyboard_next_repeat()}));
     }
     advance_to(when);
@@ -145,20 +143,9 @@ void host_note_bounce() {
     char line[256];
     char* p = line;
     char* end = line + sizeof line;
-    auto put = [&](auto value) {
-        auto result = std::to_chars(p, end - 1, value);
-        if (result.ec == std::errc{}) p = result.ptr;
-        *p++ = ' ';
-    };
-    put(host.bounce_calls);
-    put(game.ball_x);
-    put(game.ball_y);
-    put(game.ball_dx);
-    put(game.ball_dy);
-    put(game.paddle_x);
-    put(game.score);
-    put(game.balls);
-    put(game.bricks_left);
+    p = std::to_chars(p, end - 1, host.bounce_calls).ptr;
+    *p++ = ' ';
+    if (host.options.trace_fields) p = host.options.trace_fields(p, end - 1);
     p[-1] = '\n';
     std::fwrite(line, 1, static_cast<std::size_t>(p - line), host.trace.file);
 }

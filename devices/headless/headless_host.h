@@ -14,6 +14,13 @@ struct HeadlessOptions {
     // get a HeadlessStop exception instead, and one when time_limit passes.
     bool exit_process = true;
     std::int64_t time_limit = INT64_MAX;  // virtual timer counts
+    // What the program running the game adds to the outputs, from the game
+    // record the host knows nothing of: the state line's fields after "mode"
+    // (each as ,"name":value), and the trace line's numbers after the frame
+    // number (each followed by a blank), written from `out` on, returning the
+    // end. Without them the lines carry only the host's own part.
+    void (*state_fields)(std::string& line) = nullptr;
+    char* (*trace_fields)(char* out, char* end) = nullptr;
 };
 
 struct HeadlessStop : std::runtime_error {
@@ -28,11 +35,11 @@ bool headless_start(const HeadlessOptions& options, const Script& script, std::s
 // Virtual time since the run started, in timer counts.
 std::int64_t headless_now();
 
+// Virtual time as seconds, in the shortest form that reads back exactly.
+std::string seconds_text(std::int64_t counts);
+
 // Ends the run as the script's end does: output files completed, status returned.
 [[noreturn]] void headless_finish(int status);
 
 // Each poll costs this much virtual time (about 10 microseconds).
 constexpr std::int64_t POLL_COST = 12;
-// After this many polls with nothing drawn the game is waiting, and virtual
-// time jumps to the next moment that can change a poll's answer.
-constexpr int IDLE_POLLS_BEFORE_JUMP = 16;

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "devices/headless/output_file.h"
-#include "devices/screen.h"
-#include "devices/vga_tables.h"
+#include "devices/screen/screen_host.h"
+#include "devices/screen/vga_tables.h"
 
 namespace {
 
@@ -20,20 +20,10 @@ std::vector<std::uint8_t> picture(int& width, int& height) {
         height = SCREEN_HEIGHT;
         return {screen_pixels(), screen_pixels() + SCREEN_WIDTH * SCREEN_HEIGHT};
     }
-    width = TEXT_MODE_COLUMNS * 8;
-    height = TEXT_MODE_ROWS * 8;
+    width = TEXT_PICTURE_WIDTH;
+    height = TEXT_PICTURE_HEIGHT;
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * height));
-    const std::uint16_t* cells = text_mode_cells();
-    for (int row = 0; row < TEXT_MODE_ROWS; ++row)
-        for (int column = 0; column < TEXT_MODE_COLUMNS; ++column) {
-            std::uint16_t cell = cells[row * TEXT_MODE_COLUMNS + column];
-            const std::uint8_t* glyph = VGA_FONT[cell & 0xff];
-            std::uint8_t ink = (cell >> 8) & 15, paper = (cell >> 12) & 7;
-            for (int y = 0; y < 8; ++y)
-                for (int x = 0; x < 8; ++x)
-                    pixels[static_cast<std::size_t>((row * 8 + y) * width + column * 8 + x)] =
-                        (glyph[y] & (0x80 >> x)) ? ink : paper;
-        }
+    text_mode_picture(text_mode_cells(), pixels.data());
     return pixels;
 }
 

@@ -1,4 +1,5 @@
 #include "devices/headless/script.h"
+#include "devices/keyboard/keyboard_host.h"
 
 #include <unistd.h>
 
@@ -6,8 +7,8 @@
 #include <cmath>
 #include <sstream>
 
-#include "devices/clock.h"
-#include "devices/key_table.h"
+#include "devices/clock/clock_host.h"
+#include "devices/keyboard/key_table.h"
 
 std::int64_t seconds_to_counts(double seconds) { return std::llround(seconds * static_cast<double>(TIMER_HZ)); }
 

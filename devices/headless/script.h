@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "devices/keyboard.h"
+#include "devices/keyboard/keyboard_host.h"
 
 // A headless run's script: timed key events, screenshots, state lines, end.
 enum class ScriptAction { press, release, shot, state, end };

@@ -1,4 +1,5 @@
 #include "devices/sdl/sdl_audio.h"
+#include "devices/clock/clock_host.h"
 
 #include <SDL.h>
 
@@ -10,8 +11,8 @@
 #include <mutex>
 #include <thread>
 
-#include "devices/sound.h"
-#include "devices/speaker.h"
+#include "devices/sound/sound_host.h"
+#include "devices/sound/speaker.h"
 
 namespace {
 

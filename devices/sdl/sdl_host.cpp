@@ -15,11 +15,11 @@
 #include <ctime>
 #include <optional>
 
-#include "devices/clock.h"
+#include "devices/clock/clock_host.h"
 #include "devices/host.h"
-#include "devices/keyboard.h"
-#include "devices/screen.h"
-#include "devices/sdl/idle_watch.h"
+#include "devices/keyboard/keyboard_host.h"
+#include "devices/screen/screen_host.h"
+#include "devices/host_support/idle_watch.h"
 #include "devices/sdl/sdl_audio.h"
 #include "devices/sdl/sdl_keys.h"
 #include "devices/sdl/sdl_window.h"
@@ -153,8 +153,7 @@ void present_if_due() {
 
 // The game is waiting: sleep until something could change its next poll.
 void wait_for_something() {
-    std::int64_t time_of_day = host_time_of_day();
-    std::int64_t next_tick = counts_now() + (COUNTS_PER_TICK - time_of_day % COUNTS_PER_TICK);
+    std::int64_t next_tick = counts_now() + counts_to_next_tick(host_time_of_day());
     std::int64_t until = std::min(next_tick, keyboard_next_repeat());
     if (picture_pending()) until = std::min(until, host.next_present);
     std::int64_t ms = std::min(milliseconds_until(until), LONGEST_WAIT_MS);

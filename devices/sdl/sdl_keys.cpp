@@ -1,6 +1,7 @@
 #include "devices/sdl/sdl_keys.h"
+#include "devices/keyboard/keyboard_host.h"
 
-#include "devices/key_table.h"
+#include "devices/keyboard/key_table.h"
 
 namespace {
 

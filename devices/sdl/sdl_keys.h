@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "devices/keyboard.h"
+#include "devices/keyboard/keyboard_host.h"
 
 // The PC key an SDL key event stands for. Letter keys follow the keyboard
 // layout (the key that types y is Y, make code 21, wherever it sits); every

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "devices/screen.h"
-#include "devices/sdl/frame_convert.h"
-#include "devices/sdl/letterbox.h"
+#include "devices/screen/screen_host.h"
+#include "devices/picture/frame_convert.h"
+#include "devices/picture/letterbox.h"
 
 namespace {
 
@@ -34,13 +34,13 @@ struct WindowState {
     // The source as last shown: the screen's colour indices, or the text
     // mode's cells made into colour indices.
     std::vector<std::uint8_t> shown;
-    std::vector<std::uint8_t> text_pixels = std::vector<std::uint8_t>(TEXT_MODE_WIDTH * TEXT_MODE_HEIGHT);
-    bool changed[TEXT_MODE_HEIGHT] = {};  // per source row, since it was last shown
+    std::vector<std::uint8_t> text_pixels = std::vector<std::uint8_t>(TEXT_PICTURE_WIDTH * TEXT_PICTURE_HEIGHT);
+    bool changed[TEXT_PICTURE_HEIGHT] = {};  // per source row, since it was last shown
     std::vector<SDL_Rect> rows_to_send;
 };
 
 WindowState win;
-static_assert(SCREEN_HEIGHT <= TEXT_MODE_HEIGHT);
+static_assert(SCREEN_HEIGHT <= TEXT_PICTURE_HEIGHT);
 
 void destroy_texture() {
     if (win.texture) SDL_DestroyTexture(win.texture);
@@ -55,9 +55,9 @@ const std::uint8_t* source_picture(int& width, int& height) {
         height = SCREEN_HEIGHT;
         return screen_pixels();
     }
-    width = TEXT_MODE_WIDTH;
-    height = TEXT_MODE_HEIGHT;
-    text_frame_indices(text_mode_cells(), win.text_pixels.data());
+    width = TEXT_PICTURE_WIDTH;
+    height = TEXT_PICTURE_HEIGHT;
+    text_mode_picture(text_mode_cells(), win.text_pixels.data());
     return win.text_pixels.data();
 }
 

@@ -1,7 +1,8 @@
 #include "devices/web/web_audio.h"
 
-#include "devices/note_queue.h"
-#include "devices/speaker.h"
+#include "devices/sound/note_queue.h"
+#include "devices/sound/speaker.h"
+#include "devices/sound/speaker_units.h"
 #include "devices/web/web_page.h"
 
 namespace {

@@ -11,15 +11,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "devices/clock.h"
+#include "devices/clock/clock_host.h"
 #include "devices/host.h"
-#include "devices/key_table.h"
-#include "devices/keyboard.h"
-#include "devices/screen.h"
-#include "devices/sound.h"
-#include "devices/speaker.h"
-#include "devices/sdl/frame_convert.h"
-#include "devices/sdl/idle_watch.h"
+#include "devices/host_support/idle_watch.h"
+#include "devices/keyboard/key_table.h"
+#include "devices/keyboard/keyboard_host.h"
+#include "devices/picture/frame_convert.h"
+#include "devices/screen/screen_host.h"
+#include "devices/sound/sound_host.h"
+#include "devices/sound/speaker.h"
 #include "devices/web/web_audio.h"
 #include "devices/web/web_page.h"
 
@@ -43,8 +43,8 @@ struct HostState {
     double last_yield_ms = 0;
     double last_audio_ms = 0;
     WindowPalette palette{};
-    std::uint8_t text_pixels[TEXT_MODE_WIDTH * TEXT_MODE_HEIGHT];
-    std::uint32_t rgba[TEXT_MODE_WIDTH * TEXT_MODE_HEIGHT];
+    std::uint8_t text_pixels[TEXT_PICTURE_WIDTH * TEXT_PICTURE_HEIGHT];
+    std::uint32_t rgba[TEXT_PICTURE_WIDTH * TEXT_PICTURE_HEIGHT];
 };
 
 HostState host;
@@ -102,10 +102,10 @@ void show_picture() {
     const std::uint8_t* source = screen_pixels();
     int width = SCREEN_WIDTH, height = SCREEN_HEIGHT;
     if (screen_mode() == ScreenMode::text) {
-        text_frame_indices(text_mode_cells(), host.text_pixels);
+        text_mode_picture(text_mode_cells(), host.text_pixels);
         source = host.text_pixels;
-        width = TEXT_MODE_WIDTH;
-        height = TEXT_MODE_HEIGHT;
+        width = TEXT_PICTURE_WIDTH;
+        height = TEXT_PICTURE_HEIGHT;
     }
     for (int i = 0; i < width * height; ++i) host.rgba[i] = host.palette.colour[source[i]];
     web_show_frame(host.rgba, width, height);
@@ -133,7 +133,7 @@ void sit_out_suspension() {
 // The game is waiting: sleep until something could change its next poll.
 void wait_for_something() {
     const std::int64_t now = counts_now();
-    const std::int64_t next_tick = now + (COUNTS_PER_TICK - host_time_of_day() % COUNTS_PER_TICK);
+    const std::int64_t next_tick = now + counts_to_next_tick(host_time_of_day());
     std::int64_t ms = milliseconds_until(std::min(next_tick, keyboard_next_repeat()));
     ms = std::min(ms, LONGEST_WAIT_MS);
     if (web_audio_busy()) ms = std::min<std::int64_t>(ms, AUDIO_WAKE_MS);

@@ -1,13 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "devices/screen.h"
+#include "devices/screen/screen.h"
+#include "devices/clock/clock_host.h"
 #include "game/game_state.h"
-#include "game/main_loop.h"
-#include "game/start_up.h"
+#include "game/new_game.h"
+#include "game/play_loop.h"
+#include "game/set_up.h"
 #include "playfield/images.h"
 #include "playfield/levels.h"
 #include "playfield/playfield.h"
-#include "tests/game/playfield_checks.h"
+#include "tests/support/playfield_checks.h"
 #include "tests/support/headless_fixture.h"
 
 namespace {

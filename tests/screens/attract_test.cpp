@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "devices/screen.h"
+#include "devices/screen/screen.h"
 #include "game/game_state.h"
 #include "screens/attract.h"
 #include "tests/screens/screens_fixture.h"

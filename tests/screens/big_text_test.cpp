@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "devices/screen.h"
-#include "devices/vga_tables.h"
+#include "devices/screen/screen.h"
+#include "devices/screen/vga_tables.h"
 #include "game/game_state.h"
 #include "screens/big_text.h"
-#include "tests/game/playfield_checks.h"
+#include "tests/support/playfield_checks.h"
 
 namespace {
 

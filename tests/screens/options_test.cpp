@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "devices/keyboard.h"
-#include "devices/screen.h"
+#include "devices/keyboard/keyboard.h"
+#include "devices/screen/screen.h"
 #include "game/game_state.h"
 #include "game/number_text.h"
 #include "screens/big_text.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "devices/keyboard.h"
-#include "devices/screen.h"
+#include "devices/keyboard/keyboard.h"
+#include "devices/screen/screen.h"
 #include "game/game_state.h"
 #include "input/keys.h"
 #include "playfield/images.h"

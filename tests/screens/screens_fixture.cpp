@@ -1,9 +1,10 @@
 #include "tests/screens/screens_fixture.h"
 
-#include "devices/screen.h"
+#include "devices/screen/screen.h"
 #include "game/game_state.h"
-#include "game/main_loop.h"
-#include "game/start_up.h"
+#include "game/new_game.h"
+#include "game/play_loop.h"
+#include "game/set_up.h"
 #include "playfield/images.h"
 
 void ScreensTest::begin(const std::string& script, double clock_start) {

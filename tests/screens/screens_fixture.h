@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "tests/game/playfield_checks.h"
+#include "tests/support/playfield_checks.h"
 #include "tests/support/headless_fixture.h"
 
 // A headless run with the game record as start-up leaves it (serving

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "devices/keyboard.h"
-#include "devices/screen.h"
+#include "devices/keyboard/keyboard.h"
+#include "devices/screen/screen_host.h"
 #include "game/game_state.h"
 #include "screens/title.h"
 #include "tests/screens/screens_fixture.h"

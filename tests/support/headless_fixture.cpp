@@ -1,11 +1,14 @@
 #include "tests/support/headless_fixture.h"
+#include "devices/clock/clock_host.h"
 
-#include "devices/screen.h"
+#include "devices/screen/screen.h"
+#include "game/game_state.h"
 
 void HeadlessTest::start(const std::string& script_text, double clock_start) {
     Script script;
     std::string error;
     ASSERT_TRUE(parse_script("test", script_text, script, error)) << error;
+    game = GameState{};
     HeadlessOptions options;
     options.clock_start = clock_start;
     options.exit_process = false;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "devices/clock.h"
+#include "devices/clock/clock.h"
 #include "devices/headless/headless_host.h"
 
 // Each test starts from a fresh game record, a graphics screen, an empty

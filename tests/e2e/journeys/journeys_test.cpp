@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "devices/screen.h"
-#include "devices/vga_tables.h"
+#include "devices/screen/screen.h"
+#include "devices/keyboard/keyboard.h"
+#include "devices/screen/vga_tables.h"
 #include "game/game_state.h"
 #include "screens/big_text.h"
 #include "tests/e2e/journeys/journey_run.h"

@@ -1,0 +1,22 @@
+#pragma once
+#include <optional>
+#include <string_view>
+
+#include "devices/keyboard/keyboard_host.h"
+
+// The keys of the US PC keyboard by set-1 make code, as both hosts feed them.
+// Codes 1-127 without the 224 prefix.
+Key key_for_make_code(std::uint8_t make);
+
+// The extended (224-prefixed) keys of the cursor block.
+constexpr Key KEY_UP{72, true, TYPES_SCAN_CODE};
+constexpr Key KEY_LEFT{75, true, TYPES_SCAN_CODE};
+constexpr Key KEY_RIGHT{77, true, TYPES_SCAN_CODE};
+constexpr Key KEY_DOWN{80, true, TYPES_SCAN_CODE};
+
+// Script names: left right up down enter esc space, a-z, 0-9, f1-f12, or a
+// decimal scan code 1-127.
+std::optional<Key> key_for_name(std::string_view name);
+
+// The make code of the key labelled with a letter (a-z) on a US keyboard.
+std::uint8_t make_code_for_letter(char letter);

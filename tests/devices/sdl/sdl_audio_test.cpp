@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "devices/host.h"
+#include "devices/clock/clock_host.h"
+#include "devices/sound/note_queue.h"
+#include "devices/sdl/sdl_audio.h"
+#include "devices/sound/sound_host.h"
+#include "devices/sound/speaker.h"
+#include "tests/devices/sound/tone_analysis.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr double TICK_SECONDS = static_cast<double>(COUNTS_PER_SOUND_TICK) / TIMER_HZ;
+
+
+double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// Each test opens the device on the SDL audio driver named, with the player
+// in its program-start state.
+class SdlAudio : public ::testing::Test {
+protected:
+    std::string raw_path =
+        testing::TempDir() + "plinkvort_" + testing::UnitTest::GetInstance()->current_test_info()->name() + ".raw";
+    void open_on(const char* driver) {
+        setenv("SDL_AUDIODRIVER", driver, 1);
+        setenv("SDL_DISKAUDIOFILE", raw_path.c_str(), 1);
+        sound_reset();
+        sdl_audio_open();
+    }
+    void TearDown() override {
+        sdl_audio_close();
+        std::filesystem::remove(raw_path);
+    }
+    static void wait_until_silent() {
+        while (note_queue_view().sounding) host_wait_for_player();
+    }
+};
+
+}  // namespace
+
+TEST_F(SdlAudio, DeviceCallbackPlaysTheTunesWithTheirPitchesAndLengths) {
+    open_on("disk");
+    Clock::time_point start = Clock::now();
+    play_music("MBT255O2L64GDAC");
+    play_music("MFMLO2T230L16BDO1F");  // waits for the brick tune too
+    double waited = seconds_since(start);
+    EXPECT_GT(waited, 0.8 * (24 + 77) * TICK_SECONDS);
+    EXPECT_LT(waited, 1.0);
+    wait_until_silent();
+    for (int i = 0; i < 20; ++i) host_wait_for_player();
+    sdl_audio_close();
+
+    std::ifstream in(raw_path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    std::vector<std::vector<double>> tunes = split_at_silences(find_edges(samples), 0.025 * SAMPLE_RATE);
+    ASSERT_EQ(tunes.size(), 1u);
+    const double hz[] = {392, 294, 440, 262, 494, 294, 175};
+    const int ticks[] = {6, 6, 6, 6, 39, 39, 39};
+    std::vector<double> want;
+    for (double f : hz) want.push_back(speaker_hz(f));
+    std::vector<MeasuredNote> got;
+    std::string why;
+    ASSERT_TRUE(measure_notes(tunes[0], want, SAMPLE_RATE, got, why)) << why;
+    double samples_per_tick = static_cast<double>(UNITS_PER_SOUND_TICK) / UNITS_PER_SAMPLE;
+    for (std::size_t n = 0; n < want.size(); ++n) {
+        EXPECT_NEAR(got[n].frequency / want[n], 1.0, 0.005) << "note " << n;
+        // The first note starts between two ticks of the device's clock and
+        // loses the part of a tick before the first; the rest come out whole.
+        double length = (got[n].end - got[n].start) / samples_per_tick;
+        if (n == 0) {
+            EXPECT_GT(length, ticks[n] - 1.05);
+            EXPECT_LT(length, ticks[n] + 0.05);
+        } else {
+            EXPECT_NEAR(length, ticks[n], 0.5) << "note " << n;
+        }
+    }
+}
+
+TEST_F(SdlAudio, WithoutADeviceThePlayerKeepsTimeOnTheSystemClock) {
+    testing::internal::CaptureStderr();
+    open_on("no-such-driver");
+    Clock::time_point start = Clock::now();
+    play_music("MFMLO2T230L16BDO1F");
+    double waited = seconds_since(start);
+    play_music("MFMLO2T230L16BDO1F");
+    std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_GT(waited, 0.8 * 77 * TICK_SECONDS);
+    EXPECT_LT(waited, 1.0);
+    EXPECT_NE(message.find("no sound"), std::string::npos) << message;
+    EXPECT_EQ(message.find("no sound"), message.rfind("no sound")) << "said once: " << message;
+}
+
+TEST_F(SdlAudio, ClosingDropsWhatIsQueued) {
+    open_on("disk");
+    play_music("MBMLT32L1O2CDEFGAB");
+    EXPECT_TRUE(note_queue_view().sounding);
+    sdl_audio_close();
+    NoteQueueView q = note_queue_view();
+    EXPECT_FALSE(q.sounding);
+    EXPECT_EQ(q.count, 0);
+}
