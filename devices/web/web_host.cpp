@@ -126,8 +126,12 @@ void yield_to_page(int ms) {
 }
 
 // While the page is hidden or without focus: nothing runs, the clock stands.
+// The page still gets the last picture drawn before it went away.
 void sit_out_suspension() {
-    while (web_suspended()) yield_to_page(-1);
+    while (web_suspended()) {
+        show_picture();
+        yield_to_page(-1);
+    }
 }
 
 // The game is waiting: sleep until something could change its next poll.
