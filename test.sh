@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds PlinkVORT (installing what it needs) and runs every test: once in a
-# normal build, once under AddressSanitizer and UndefinedBehaviorSanitizer.
+# normal build, once under AddressSanitizer and UndefinedBehaviorSanitizer,
+# then the web page in a real browser.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh test
@@ -16,3 +17,6 @@ ctest --test-dir build --output-on-failure -j"$jobs"
 cmake -S . -B build-sanitize -DPLINKVORT_WERROR=ON -DPLINKVORT_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build-sanitize -j"$jobs"
 ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -LE window
+
+# The web page, built with emscripten into build-web/, in Debian's chromium.
+tests/web/run.sh build/programs/plinkvort-headless

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# The browser tests: builds the web page, installs playwright-core from the
+# committed lock file, and runs the tests in Debian's chromium against the
+# page served on 127.0.0.1.
+#   tests/web/run.sh HEADLESS_RUNNER
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+repo=$(cd "$here/../.." && pwd)
+[ $# -eq 1 ] && [ -x "$1" ] || { echo "usage: tests/web/run.sh HEADLESS_RUNNER (an executable)" >&2; exit 2; }
+PLINKVORT_HEADLESS=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+export PLINKVORT_HEADLESS
+"$repo/tools/build-web.sh"
+(cd "$here" && npm ci --no-audit --no-fund --loglevel=error)
+cd "$here"
+# One file at a time: each drives the real clock of the browser it starts.
+for tests in ./*.test.mjs; do node --test "$tests"; done
