@@ -9,14 +9,15 @@
 'use strict';
 
 const SAMPLE_RATE = 48000;
-// How far behind the game's clock the sound plays: room for the longest
-// stretch between two hand-overs (the host wakes every 10 ms while sound
-// plays) and timer lateness.
-const AUDIO_LEAD_S = 0.03;
-// A batch due sooner than this, or later than the lead and this, means the
-// clocks have drifted (or the game was suspended): the distance is set afresh.
-const AUDIO_SLACK_S = 0.004;
-const AUDIO_DRIFT_S = 0.05;
+// From a moment of the game's clock to the moment it is heard: room for the
+// longest stretch between two hand-overs (the host hands samples over every
+// 4 to 5 ms while sound plays), timer lateness, and the output's own buffers.
+const AUDIO_LEAD_S = 0.04;
+// A batch due before the audio thread's position and this, or heard later
+// than the lead and this, means the clocks have drifted (or the game was
+// suspended, or held up): the distance is set afresh.
+const AUDIO_SLACK_S = 0.002;
+const AUDIO_DRIFT_S = 0.01;
 
 class SpeakerOutput {
   constructor() {
@@ -34,10 +35,13 @@ class SpeakerOutput {
     }
     const AudioContextClass = window.AudioContext || window.webkitAudioContext;
     if (!AudioContextClass) return;
+    // The shortest output buffer the browser allows: a note must be heard
+    // within 50 ms of the game playing it, and 'interactive' alone costs
+    // about 40 ms in Chromium on Linux.
     try {
-      this.context = new AudioContextClass({ sampleRate: SAMPLE_RATE, latencyHint: 'interactive' });
+      this.context = new AudioContextClass({ sampleRate: SAMPLE_RATE, latencyHint: 0 });
     } catch (error) {
-      this.context = new AudioContextClass({ latencyHint: 'interactive' });
+      this.context = new AudioContextClass({ latencyHint: 0 });
     }
     this.context.addEventListener('statechange', () => this.on_state && this.on_state());
     this.context.resume();
@@ -49,20 +53,32 @@ class SpeakerOutput {
 
   resume() { if (this.context && this.context.state === 'suspended') this.context.resume(); }
 
+  // The audio time being heard now. The context's currentTime moves in bursts
+  // of the audio thread's buffers; the output timestamp pairs the sample
+  // leaving the device with the page's clock, which runs smoothly.
+  heard_now() {
+    const context = this.context;
+    if (!context.getOutputTimestamp) return context.currentTime;
+    const stamp = context.getOutputTimestamp();
+    if (!stamp.performanceTime) return context.currentTime;
+    return stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000;
+  }
+
   // A batch of 16-bit samples whose last ends at `end_seconds` of game time;
   // `now_seconds` is the game time now.
   play(samples, end_seconds, now_seconds) {
     const context = this.context;
     const count = samples.length;
     const start_game = end_seconds - count / SAMPLE_RATE;
-    const now = context.currentTime;
+    const heard = this.heard_now();
+    const earliest = context.currentTime + AUDIO_SLACK_S;
     let when = this.offset === null ? -1 : start_game + this.offset;
-    if (when < now + AUDIO_SLACK_S || when > now + AUDIO_LEAD_S + AUDIO_DRIFT_S) {
-      this.offset = now - now_seconds + AUDIO_LEAD_S;
+    if (when < earliest || now_seconds + this.offset - heard > AUDIO_LEAD_S + AUDIO_DRIFT_S) {
+      this.offset = heard - now_seconds + AUDIO_LEAD_S;
       when = start_game + this.offset;
-      if (when < now + AUDIO_SLACK_S) {
-        this.offset += now + AUDIO_SLACK_S - when;
-        when = start_game + this.offset;
+      if (when < earliest) {
+        this.offset += earliest - when;
+        when = earliest;
       }
     }
     const buffer = context.createBuffer(1, count, SAMPLE_RATE);
@@ -73,7 +89,7 @@ class SpeakerOutput {
     source.connect(context.destination);
     source.start(when);
     // From a moment of game time to the moment it is heard.
-    this.last_latency = this.offset - (now - now_seconds) + (context.baseLatency || 0) + (context.outputLatency || 0);
+    this.last_latency = now_seconds + this.offset - heard;
     for (const listener of this.listeners) listener(Int16Array.from(samples), end_seconds, when);
   }
 }

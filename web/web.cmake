@@ -49,3 +49,13 @@ set_target_properties(plinkvort_web PROPERTIES
 add_custom_command(TARGET plinkvort_web POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_dir}/index.html ${web_dir}/favicon.svg ${PLINKVORT_WEB_OUTPUT}
 )
+
+# The play frame timing (bench/frame_timing), for node: built on request.
+add_executable(plinkvort_frame_timing EXCLUDE_FROM_ALL
+  bench/frame_timing/frame_timing.cpp
+  bench/frame_timing/timing_host.cpp
+)
+target_link_libraries(plinkvort_frame_timing PRIVATE plinkvort_game plinkvort_devices)
+target_link_options(plinkvort_frame_timing PRIVATE -sENVIRONMENT=node -sWASM_ASYNC_COMPILATION=0 -sEXIT_RUNTIME=1
+  -sASYNCIFY "-sASYNCIFY_IMPORTS=['timing_yield']" --js-library=${CMAKE_CURRENT_SOURCE_DIR}/bench/frame_timing/timing_bridge.js)
+set_target_properties(plinkvort_frame_timing PROPERTIES OUTPUT_NAME frame_timing SUFFIX .js)

@@ -14,10 +14,11 @@ constexpr double UNITS_PER_SECOND = static_cast<double>(TIMER_HZ * UNITS_PER_COU
 std::int16_t samples[CHUNK];
 bool last_chunk_sounded = false;
 
-bool all_silent(const std::int16_t* from, int count) {
-    for (int i = 0; i < count; ++i)
-        if (from[i] != 0) return false;
-    return true;
+// Samples before the first that sounds.
+int leading_silence(const std::int16_t* from, int count) {
+    int silent = 0;
+    while (silent < count && from[silent] == 0) ++silent;
+    return silent;
 }
 
 }  // namespace
@@ -31,10 +32,13 @@ void web_audio_advance(std::int64_t now) {
     }
     while (speaker_clock() < until) {
         const int count = speaker_run(until, samples, CHUNK);
-        // Silence is not sent: the page plays nothing in between anyway.
-        last_chunk_sounded = !all_silent(samples, count);
+        // Silence is not sent, not even before a note starts: the page plays
+        // nothing in between anyway, and a batch that reaches back before
+        // the last hand-over would arrive too late to be played in time.
+        const int silent = leading_silence(samples, count);
+        last_chunk_sounded = silent < count;
         if (last_chunk_sounded)
-            web_play_samples(samples, count, static_cast<double>(speaker_clock()) / UNITS_PER_SECOND);
+            web_play_samples(samples + silent, count - silent, static_cast<double>(speaker_clock()) / UNITS_PER_SECOND);
     }
 }
 

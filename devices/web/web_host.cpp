@@ -28,9 +28,10 @@ namespace {
 // While the game draws without waiting, the browser still gets a turn this
 // often, so that it can show pictures and take events.
 constexpr double YIELD_EVERY_MS = 8.0;
-// How often the player's samples are handed over while sound plays.
-constexpr double AUDIO_EVERY_MS = 5.0;
-constexpr int AUDIO_WAKE_MS = 10;
+// How often the player's samples are handed over while sound plays (the
+// page plays them 40 ms behind the game's clock, output included).
+constexpr double AUDIO_EVERY_MS = 4.0;
+constexpr int AUDIO_WAKE_MS = 5;
 // The longest single sleep, so that nothing can hold the host for long.
 constexpr std::int64_t LONGEST_WAIT_MS = 100;
 
