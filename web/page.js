@@ -93,6 +93,7 @@ class Page {
     this.context = this.canvas.getContext('2d', { alpha: false });
     this.image = null;
     this.first_picture_ms = null;
+    this.frames_drawn = 0;
     this.speaker = new SpeakerOutput();
     this.speaker.on_state = () => this.show_sound_hint();
     this.holds = new KeyHolds((key, down) => this.run && this.run.send_key(key, down));
@@ -149,6 +150,7 @@ class Page {
       this.canvas.height = this.image.height;
     }
     this.context.putImageData(this.image, 0, 0);
+    this.frames_drawn += 1;
     if (this.first_picture_ms === null) this.first_picture_ms = performance.now();
   }
 

@@ -16,12 +16,14 @@ async function cpuByType(cdp) {
   return total;
 }
 
-async function cpuOver(cdp, what) {
+async function cpuOver(cdp, page, what) {
   const before = await cpuByType(cdp);
+  const frames = page ? await page.evaluate(() => window.plinkvort.frames_drawn) : 0;
   await new Promise((done) => setTimeout(done, seconds * 1000));
   const after = await cpuByType(cdp);
   const share = (type) => (((after[type] || 0) - (before[type] || 0)) / seconds * 100).toFixed(2);
-  console.log(`${what}: renderer ${share('renderer')} % of a core, browser ${share('browser')} %, gpu ${share('gpu')} % (over ${seconds} s)`);
+  const drawn = page ? `, ${((await page.evaluate(() => window.plinkvort.frames_drawn)) - frames) / seconds} pictures drawn a second` : '';
+  console.log(`${what}: renderer ${share('renderer')} % of a core, browser ${share('browser')} %, gpu ${share('gpu')} % (over ${seconds} s${drawn})`);
 }
 
 try {
@@ -34,6 +36,14 @@ try {
   loads.sort((a, b) => a - b);
   console.log(`page load to first picture: median ${loads[2].toFixed(0)} ms (of ${loads.map((t) => t.toFixed(0)).join(', ')} ms)`);
 
+  // The same measure of an empty page, for comparison.
+  const cdp = await browser.newBrowserCDPSession();
+  const blank = await browser.newPage();
+  await blank.goto('about:blank');
+  await new Promise((done) => setTimeout(done, 3000));
+  await cpuOver(cdp, null, 'an empty page');
+  await blank.close();
+
   const page = await openGame(browser, server.url);
   console.log('features:', JSON.stringify(await page.evaluate(() => ({
     WebAssembly: typeof WebAssembly === 'object',
@@ -43,9 +53,8 @@ try {
     imageRenderingPixelated: CSS.supports('image-rendering', 'pixelated'),
     userAgent: navigator.userAgent,
   }))));
-  const cdp = await browser.newBrowserCDPSession();
   await page.waitForTimeout(2000);
-  await cpuOver(cdp, 'title menu');
+  await cpuOver(cdp, page, 'title menu');
 
   await page.mouse.click(480, 360);  // sound on
   await tap(page, 'Enter');
@@ -55,11 +64,11 @@ try {
     base: window.plinkvort.speaker.context.baseLatency, output: window.plinkvort.speaker.context.outputLatency,
   }));
   console.log(`sound: from game time to heard ${latency === null ? 'nothing played' : (latency * 1000).toFixed(1) + ' ms'}` +
-    ` (of which the output's own base ${(context.base * 1000).toFixed(1)} ms, output ${(context.output * 1000).toFixed(1)} ms;` +
+    ` (the output's own share: base ${(context.base * 1000).toFixed(1)} ms, output ${(context.output * 1000).toFixed(1)} ms;` +
     ' play_music to the note\'s start adds up to one sound tick, 1.7 ms)');
   await tap(page, 'KeyP');
   await page.waitForTimeout(1000);
-  await cpuOver(cdp, 'paused');
+  await cpuOver(cdp, page, 'paused');
 } finally {
   await browser.close();
   server.stop();
