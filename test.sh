@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds PlinkVORT (installing what it needs) and runs every test: once in a
-# normal build, once under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then the web page in a real browser.
+# Builds PlinkVORT (installing what it needs), runs the static checks
+# (tools/check.sh) and every test: once in a normal build, once under
+# AddressSanitizer and UndefinedBehaviorSanitizer, then the web page in a
+# real browser.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh test
@@ -11,6 +12,7 @@ jobs=$(nproc)
 tools/check-layers.py
 
 cmake -S . -B build -DPLINKVORT_WERROR=ON >/dev/null
+tools/check.sh build
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 

@@ -1,14 +1,13 @@
 #include "ball/collision.h"
 
 #include "ball/scoring.h"
+#include "ball/tunes.h"
 #include "devices/screen/screen.h"
 #include "devices/sound/sound.h"
 #include "game/game_state.h"
 
 namespace {
 
-constexpr std::string_view WALL_SOUND = "MBT255O1L64ABCD";
-constexpr std::string_view PADDLE_SOUND = "MBT255O2L64BBGD";
 constexpr single TOP_WALL_BOTTOM = 10;
 // Below this line only walls and the paddle are looked for.
 constexpr single LOWEST_BRICK_TEST = 150;
@@ -32,7 +31,7 @@ single paddle_angle(single o) {
 bool side_wall(single cx, single cy, int16 reach) {
     if (read_pixel(cx + reach, cy) != WALL_COLOUR && read_pixel(cx - reach, cy) != WALL_COLOUR) return false;
     game.ball_dx = -game.ball_dx;
-    play_music(WALL_SOUND);
+    play_music(WALL_TUNE);
     return true;
 }
 
@@ -43,7 +42,7 @@ bool paddle_face(single cx, single cy) {
     if (!(game.ball_dy > 0)) return false;
     game.ball_dy = -game.ball_dy;
     game.ball_dx = paddle_angle(cx - game.paddle_x);
-    play_music(PADDLE_SOUND);
+    play_music(PADDLE_TUNE);
     return true;
 }
 
@@ -54,14 +53,14 @@ bool paddle_end(single cx, single cy, int16 reach) {
     const bool left_end = !right_end && level_with_paddle && solid(cx - reach, cy + 2) && game.ball_dx < 0;
     if (!right_end && !left_end) return false;
     game.ball_dx = -game.ball_dx;
-    play_music(PADDLE_SOUND);
+    play_music(PADDLE_TUNE);
     return true;
 }
 
 bool top_wall(single cy) {
     if (!(cy - (game.ball_radius + 1) <= TOP_WALL_BOTTOM && game.ball_dy < 0)) return false;
     game.ball_dy = -game.ball_dy;
-    play_music(WALL_SOUND);
+    play_music(WALL_TUNE);
     return true;
 }
 
@@ -74,10 +73,10 @@ struct Probe {
 };
 
 constexpr Probe BRICK_PROBES[8] = {
-    {-1, 0, 0, +3, true, -1}, {-1, 0, 0, -3, true, -1},   // left side
-    {+1, 0, 0, +3, true, +1}, {+1, 0, 0, -3, true, +1},   // right side
-    {0, +3, -1, 0, false, -1}, {0, -3, -1, 0, false, -1}, // top
-    {0, +3, +1, 0, false, +1}, {0, -3, +1, 0, false, +1}, // bottom
+    {-1, 0, 0, +3, true, -1},  {-1, 0, 0, -3, true, -1},   // left side
+    {+1, 0, 0, +3, true, +1},  {+1, 0, 0, -3, true, +1},   // right side
+    {0, +3, -1, 0, false, -1}, {0, -3, -1, 0, false, -1},  // top
+    {0, +3, +1, 0, false, +1}, {0, -3, +1, 0, false, +1},  // bottom
 };
 
 void bricks(single cx, single cy, int16 reach) {

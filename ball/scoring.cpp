@@ -1,5 +1,6 @@
 #include "ball/scoring.h"
 
+#include "ball/tunes.h"
 #include "devices/screen/screen.h"
 #include "devices/sound/sound.h"
 #include "game/game_state.h"
@@ -20,7 +21,7 @@ constexpr int32 EXTRA_BALL_STEPS = 100;  // so no extra ball above 100000
 // that was struck, edges included.
 void hit_brick(single x, single y) {
     fill_region(x, y, BACKGROUND_COLOUR, BACKGROUND_COLOUR);
-    play_music("MBT255O2L64GDAC");
+    play_music(BRICK_TUNE);
     --game.bricks_left;
     add_points();
     draw_status_bar();
@@ -41,7 +42,7 @@ void check_extra_ball() {
     for (int32 i = 1; i <= EXTRA_BALL_STEPS; ++i) {
         if (game.score == EXTRA_BALL_EVERY * i && game.balls < MOST_BALLS) {
             ++game.balls;
-            play_music("MBMLO3T180L32CEG");
+            play_music(EXTRA_BALL_TUNE);
         }
     }
 }

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "devices/screen/screen.h"
 #include "devices/picture/frame_convert.h"
+#include "devices/screen/screen.h"
 
 namespace {
 

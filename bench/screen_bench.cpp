@@ -22,7 +22,8 @@ void BM_frame_drawing_and_reads(benchmark::State& state) {
         put_ball();
         put_paddle();
         int sum = 0;
-        for (int i = 0; i < 20; ++i) sum += read_pixel(game.ball_x + (i & 1 ? 6.0f : -6.0f), game.ball_y + static_cast<single>(i % 5 - 2));
+        for (int i = 0; i < 20; ++i)
+            sum += read_pixel(game.ball_x + (i & 1 ? 6.0f : -6.0f), game.ball_y + static_cast<single>(i % 5 - 2));
         benchmark::DoNotOptimize(sum);
         erase_ball();
     }

@@ -1,7 +1,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <string>
 
+#include "ball/tunes.h"
 #include "devices/sound/note_queue.h"
 #include "devices/sound/sound_host.h"
 #include "devices/sound/speaker.h"
@@ -37,13 +39,17 @@ void BM_speaker_second_of_7902_hz(benchmark::State& state) { render_second(state
 void BM_speaker_second_of_silence(benchmark::State& state) { render_second(state, 0); }
 
 // The five tunes back to back, as a busy stretch of play would queue them.
+// The lost ball's is queued in the background too, so that queuing does not
+// wait for the player.
+static_assert(LOST_BALL_TUNE.substr(0, 2) == "MF");
 void BM_speaker_game_tunes(benchmark::State& state) {
+    const std::string lost_ball_in_background = "MB" + std::string(LOST_BALL_TUNE.substr(2));
     std::int16_t buffer[FRAMES];
     for (auto _ : state) {
         state.PauseTiming();
         sound_reset();
-        for (const char* tune : {"MBT255O2L64GDAC", "MBT255O1L64ABCD", "MBT255O2L64BBGD", "MBMLO3T180L32CEG",
-                                 "MBMLO2T230L16BDO1F"})
+        for (std::string_view tune :
+             {BRICK_TUNE, WALL_TUNE, PADDLE_TUNE, EXTRA_BALL_TUNE, std::string_view(lost_ball_in_background)})
             play_music(tune);
         state.ResumeTiming();
         for (int i = 0; i < BUFFERS; ++i) speaker_render(buffer, FRAMES);

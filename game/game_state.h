@@ -3,9 +3,9 @@
 #include "devices/screen/screen.h"
 
 // Colours with fixed roles everywhere.
-constexpr int16 BACKGROUND_COLOUR = 198;      // playfield, empty cells, free space
-constexpr int16 WALL_COLOUR = 3;              // walls and status bar
-constexpr int16 MENU_BACKGROUND_COLOUR = 200; // title screen
+constexpr int16 BACKGROUND_COLOUR = 198;       // playfield, empty cells, free space
+constexpr int16 WALL_COLOUR = 3;               // walls and status bar
+constexpr int16 MENU_BACKGROUND_COLOUR = 200;  // title screen
 
 constexpr int BRICK_CELLS = 180;  // 12 rows of 15
 

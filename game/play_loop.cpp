@@ -2,6 +2,7 @@
 
 #include "ball/collision.h"
 #include "ball/scoring.h"
+#include "ball/tunes.h"
 #include "devices/process/process.h"
 #include "devices/screen/screen.h"
 #include "devices/sound/sound.h"
@@ -10,8 +11,8 @@
 #include "game/set_up.h"
 #include "input/keys.h"
 #include "input/pace.h"
-#include "input/scan_codes.h"
 #include "input/paddle.h"
+#include "input/scan_codes.h"
 #include "playfield/images.h"
 #include "playfield/playfield.h"
 #include "playfield/status_bar.h"
@@ -20,9 +21,6 @@
 namespace {
 
 constexpr single LOST_BALL_LINE = 195.0f;
-
-// The one foreground tune: play stands still until its last note begins.
-constexpr std::string_view LOST_BALL_TUNE = "MFMLO2T230L16BDO1F";
 
 // False when the player confirmed quitting.
 bool act_on_key() {
@@ -57,8 +55,9 @@ bool lose_ball() {
     return true;
 }
 
-// Score and balls carry over into the next level.
-void next_level() {
+// Score and balls carry over into the next level; the player gets the paddle
+// back and a Get Ready.
+void start_next_level() {
     clear_screen();
     set_up_level();
     draw_status_bar();
@@ -84,7 +83,7 @@ bool play_frame() {
     pace(0.01f, game.speed);
     if (!act_on_key()) return false;
     if (game.ball_y >= LOST_BALL_LINE && !lose_ball()) return false;
-    if (game.bricks_left == 0) next_level();
+    if (game.bricks_left == 0) start_next_level();
     note_bounce();
     bounce_ball();
     erase_ball();

@@ -3,6 +3,7 @@
 #include "devices/screen/screen.h"
 #include "game/game_state.h"
 #include "input/keys.h"
+#include "input/scan_codes.h"
 #include "playfield/images.h"
 
 void set_up_program() {
@@ -11,8 +12,8 @@ void set_up_program() {
     flush_keys();
     reset_serve();
     make_images();
-    game.left_key = 75;
-    game.right_key = 77;
+    game.left_key = SCAN_LEFT;
+    game.right_key = SCAN_RIGHT;
     game.speed = 4;
 }
 

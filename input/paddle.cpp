@@ -23,8 +23,8 @@ void paddle_right() {
     for (int16 step = 0; step < game.paddle_step; ++step) {
         if (game.paddle_x >= RIGHTMOST_PADDLE_X) return;
         const int16 left_end = static_cast<int16>(game.paddle_x - game.paddle_half_width);
-        draw_line(left_end, game.paddle_y - game.paddle_half_height, left_end,
-                  game.paddle_y + game.paddle_half_height, BACKGROUND_COLOUR);
+        draw_line(left_end, game.paddle_y - game.paddle_half_height, left_end, game.paddle_y + game.paddle_half_height,
+                  BACKGROUND_COLOUR);
         ++game.paddle_x;
     }
 }

@@ -32,9 +32,7 @@ void make_images() {
     capture_block(px - hw, py - hh, px + hw, py + hh, game.paddle_image);
 }
 
-void put_ball() {
-    put_block(game.ball_x - game.ball_radius, game.ball_y - game.ball_radius, game.ball_image);
-}
+void put_ball() { put_block(game.ball_x - game.ball_radius, game.ball_y - game.ball_radius, game.ball_image); }
 
 void put_paddle() {
     put_block(game.paddle_x - game.paddle_half_width, game.paddle_y - game.paddle_half_height, game.paddle_image);

@@ -26,8 +26,8 @@ void print_at(int16 column, int16 colour, std::string_view text) {
 // Row 1 in the wall colour, with the score's digits followed by five blocks
 // that cover what a longer earlier score left behind.
 void print_status_text() {
-    constexpr char blocks[] = {FULL_BLOCK, FULL_BLOCK, FULL_BLOCK, FULL_BLOCK, FULL_BLOCK};
-    print_at(1, WALL_COLOUR, {blocks, 2});
+    constexpr char BLOCKS[] = {FULL_BLOCK, FULL_BLOCK, FULL_BLOCK, FULL_BLOCK, FULL_BLOCK};
+    print_at(1, WALL_COLOUR, {BLOCKS, 2});
 
     NumberText score = number_text(game.score);
     std::string_view digits = score.digits();
@@ -36,7 +36,7 @@ void print_status_text() {
     print_text("Score: ", false);
     print_text(digits, true);
 
-    print_at(static_cast<int16>(SCORE_COLUMN + SCORE_LABEL_LENGTH + digits.size()), WALL_COLOUR, {blocks, 5});
+    print_at(static_cast<int16>(SCORE_COLUMN + SCORE_LABEL_LENGTH + digits.size()), WALL_COLOUR, {BLOCKS, 5});
     print_at(BALLS_LEFT_COLUMN, BALLS_LEFT_COLOUR, "Balls Left:");
 }
 

@@ -27,7 +27,8 @@ void steer_paddle() {
     if (static_cast<single>(game.paddle_x - game.paddle_half_width + TRACKING_MARGIN) > game.ball_x) paddle_left();
 }
 
-void next_level() {
+// The demonstration's next level: no Get Ready, only a second's pause.
+void next_demonstration_level() {
     clear_screen();
     set_up_level();
     draw_status_bar();
@@ -50,7 +51,7 @@ void attract_mode() {
         erase_ball();
         move_ball();
         steer_paddle();
-        if (game.bricks_left == 0) next_level();
+        if (game.bricks_left == 0) next_demonstration_level();
         const bool key_changed = read_key() != start_key;
         const bool time_up = clock_elapsed(start_time, read_clock()) >= RUNNING_SECONDS;
         if (key_changed || time_up) return;

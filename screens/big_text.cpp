@@ -14,8 +14,8 @@ constexpr std::string_view BLANKS = "                                        "; 
 
 }  // namespace
 
-void draw_big_text(std::string_view text, int16 x, int16 y, single scale_x, single scale_y,
-                   int16 shadow_colour, int16 face_colour) {
+void draw_big_text(std::string_view text, int16 x, int16 y, single scale_x, single scale_y, int16 shadow_colour,
+                   int16 face_colour) {
     const auto length = text.size();
     set_text_cursor(1, 1);
     print_text(BLANKS.substr(0, length + 1), true);

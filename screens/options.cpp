@@ -10,49 +10,45 @@
 #include "game/number_text.h"
 #include "input/keys.h"
 #include "input/pace.h"
-#include "screens/big_text.h"
 #include "input/scan_codes.h"
+#include "screens/big_text.h"
+#include "screens/menu.h"
 
 namespace {
 
-constexpr int16 TEXT_SHADOW_COLOUR = 138;
-constexpr int16 TEXT_FACE_COLOUR = 14;
 constexpr int16 RULE_COLOUR = 76;
 constexpr int16 MARKER_COLOUR = 4;
-constexpr single TEXT_SCALE_X = 1.2f, TEXT_SCALE_Y = 1.0f;
+// Between a choice and what follows it, with the type-ahead kept empty, so
+// that the key that chose does not act again.
+constexpr single SETTLE_SECONDS = 0.2f;
 
 constexpr int16 LEFT_KEY_ITEM = 1, RIGHT_KEY_ITEM = 2, SPEED_ITEM = 3, EXIT_ITEM = 4;
 constexpr int16 LOWEST_SPEED = 1, HIGHEST_SPEED = 10;
 
-struct Rect {
-    int16 x1, y1, x2, y2;
-};
-
 struct OptionsItem {
     std::string_view name;  // the label before its number
     int16 label_x, label_y;
-    Rect outline;
-    Rect marker;
+    MenuBox marker;
 };
 
 // Index 1 to 4.
 constexpr OptionsItem ITEMS[] = {
-    {"", 0, 0, {0, 0, 0, 0}, {0, 0, 0, 0}},
-    {"Left Key: ", 65, 61, {64, 58, 190, 70}, {44, 58, 60, 70}},
-    {"Right Key: ", 65, 81, {63, 78, 200, 90}, {44, 78, 60, 90}},
-    {"Speed: ", 65, 101, {63, 98, 163, 110}, {44, 98, 60, 110}},
-    {"Exit", 68, 121, {66, 118, 107, 129}, {0, 0, 0, 0}},
+    {"", 0, 0, {0, 0, 0, 0}},
+    {"Left Key: ", 65, 61, {44, 58, 60, 70}},
+    {"Right Key: ", 65, 81, {44, 78, 60, 90}},
+    {"Speed: ", 65, 101, {44, 98, 60, 110}},
+    {"Exit", 68, 121, {0, 0, 0, 0}},
 };
+constexpr MenuBox ITEM_OUTLINES[] = {
+    {0, 0, 0, 0}, {64, 58, 190, 70}, {63, 78, 200, 90}, {63, 98, 163, 110}, {66, 118, 107, 129},
+};
+constexpr MenuLayout OPTIONS_LAYOUT{ITEM_OUTLINES, EXIT_ITEM, BACKGROUND_COLOUR, 17};
 
 // One visit's menu; the key capture and the speed adjustment pulse the same
 // colour.
-struct OptionsMenu {
-    int16 current_item;
-    int16 highlight_colour;
-    int16 colour_step;
-};
+Menu menu;
 
-OptionsMenu menu;
+void settle() { pace(SETTLE_SECONDS, 0); }
 
 int16 item_value(int16 item) {
     if (item == LEFT_KEY_ITEM) return game.left_key;
@@ -69,28 +65,17 @@ void draw_label(int16 item, int16 shadow_colour, int16 face_colour) {
         NumberText number = number_text(item_value(item));
         length += number.view().copy(text + length, sizeof text - length);
     }
-    draw_big_text({text, length}, it.label_x, it.label_y, TEXT_SCALE_X, TEXT_SCALE_Y, shadow_colour, face_colour);
+    draw_big_text({text, length}, it.label_x, it.label_y, MENU_TEXT_SCALE_X, MENU_TEXT_SCALE_Y, shadow_colour,
+                  face_colour);
 }
 
-void show_label(int16 item) { draw_label(item, TEXT_SHADOW_COLOUR, TEXT_FACE_COLOUR); }
+void show_label(int16 item) { draw_label(item, MENU_TEXT_SHADOW_COLOUR, MENU_TEXT_FACE_COLOUR); }
 void erase_label(int16 item) { draw_label(item, BACKGROUND_COLOUR, BACKGROUND_COLOUR); }
 
-void draw_outline(int16 item, int16 colour) {
-    const Rect& r = ITEMS[item].outline;
-    draw_box(r.x1, r.y1, r.x2, r.y2, colour);
-}
-
 void fill_marker(int16 item, int16 colour) {
-    const Rect& r = ITEMS[item].marker;
+    const MenuBox& r = ITEMS[item].marker;
     fill_box(r.x1, r.y1, r.x2, r.y2, colour);
 }
-
-void step_highlight() {
-    menu.highlight_colour = static_cast<int16>(menu.highlight_colour + menu.colour_step);
-    if (menu.highlight_colour == 17 || menu.highlight_colour == 28) menu.colour_step = static_cast<int16>(-menu.colour_step);
-}
-
-void pace_pass() { pace(0.01f, 2); }
 
 // Reads the probe until a pressed key is seen that may become a paddle key:
 // not Enter, not the other paddle's key, not Up or Down, not a release. Enter
@@ -101,9 +86,9 @@ int16 choose_key(int16 item, int16 own_key, const int16& other_key) {
         const int16 reference = read_key();
         int16 k;
         do {
-            draw_outline(item, menu.highlight_colour);
-            step_highlight();
-            pace_pass();
+            draw_outline(menu, item, menu.highlight_colour);
+            step_highlight(menu);
+            pace_menu();
             k = read_key();
         } while (k == reference);
         // Every test takes a fresh reading.
@@ -122,7 +107,7 @@ void capture_key(int16 item) {
     int16& own_key = item == LEFT_KEY_ITEM ? game.left_key : game.right_key;
     const int16& other_key = item == LEFT_KEY_ITEM ? game.right_key : game.left_key;
     flush_keys();
-    pace(0.2f, 0);
+    settle();
     fill_marker(item, MARKER_COLOUR);
     const int16 candidate = choose_key(item, own_key, other_key);
     if (candidate != own_key) {
@@ -130,7 +115,7 @@ void capture_key(int16 item) {
         own_key = candidate;
         show_label(item);
     }
-    pace(0.2f, 0);
+    settle();
     fill_marker(item, BACKGROUND_COLOUR);
 }
 
@@ -138,24 +123,24 @@ void change_speed(int16 change) {
     erase_label(SPEED_ITEM);
     game.speed = std::clamp<int16>(static_cast<int16>(game.speed + change), LOWEST_SPEED, HIGHEST_SPEED);
     show_label(SPEED_ITEM);
-    pace(0.2f, 0);
+    settle();
 }
 
 // The paddle keys as they are now lower and raise the speed; Enter ends.
 void adjust_speed() {
     flush_keys();
-    pace(0.2f, 0);
+    settle();
     fill_marker(SPEED_ITEM, MARKER_COLOUR);
     for (;;) {
         flush_keys();
         if (read_key() == game.left_key) change_speed(-1);
         if (read_key() == game.right_key) change_speed(+1);
         if (read_key() == SCAN_ENTER) break;
-        draw_outline(SPEED_ITEM, menu.highlight_colour);
-        step_highlight();
-        pace_pass();
+        draw_outline(menu, SPEED_ITEM, menu.highlight_colour);
+        step_highlight(menu);
+        pace_menu();
     }
-    pace(0.2f, 0);
+    settle();
     fill_marker(SPEED_ITEM, BACKGROUND_COLOUR);
 }
 
@@ -164,49 +149,33 @@ void draw_options() {
     fill_box(0, 30, 320, 170, BACKGROUND_COLOUR);
     draw_line(0, 29, 320, 29, RULE_COLOUR);
     draw_line(0, 171, 320, 171, RULE_COLOUR);
-    draw_big_text("OPTIONS", 120, 15, TEXT_SCALE_X, TEXT_SCALE_Y, TEXT_SHADOW_COLOUR, TEXT_FACE_COLOUR);
+    draw_big_text("OPTIONS", 120, 15, MENU_TEXT_SCALE_X, MENU_TEXT_SCALE_Y, MENU_TEXT_SHADOW_COLOUR,
+                  MENU_TEXT_FACE_COLOUR);
     for (int16 item = LEFT_KEY_ITEM; item <= EXIT_ITEM; ++item) show_label(item);
-}
-
-void draw_outlines() {
-    draw_outline(menu.current_item, menu.highlight_colour);
-    if (menu.current_item > LEFT_KEY_ITEM) draw_outline(static_cast<int16>(menu.current_item - 1), BACKGROUND_COLOUR);
-    if (menu.current_item < EXIT_ITEM) draw_outline(static_cast<int16>(menu.current_item + 1), BACKGROUND_COLOUR);
 }
 
 }  // namespace
 
 void options_screen() {
     draw_options();
-    menu = OptionsMenu{LEFT_KEY_ITEM, 17, +1};
-    pace(0.2f, 0);
+    menu = start_menu(OPTIONS_LAYOUT);
+    settle();
     flush_keys();
     for (;;) {
-        step_highlight();
-        flush_keys();
-        pace_pass();
-        const int16 k = read_key();
-        if (k == SCAN_UP) {
-            if (menu.current_item > LEFT_KEY_ITEM) {
-                pace(0.1f, 0);
-                --menu.current_item;
-            }
-        } else if (k == SCAN_DOWN) {
-            if (menu.current_item < EXIT_ITEM) {
-                pace(0.1f, 0);
-                ++menu.current_item;
-            }
+        const int16 k = read_menu_key(menu);
+        if (k == SCAN_UP || k == SCAN_DOWN) {
+            move_item(menu, k);
         } else if (k == SCAN_ENTER) {
             if (menu.current_item == SPEED_ITEM) {
                 adjust_speed();
             } else if (menu.current_item == EXIT_ITEM) {
-                pace(0.2f, 0);
+                settle();
                 flush_keys();
                 return;
             } else {
                 capture_key(menu.current_item);
             }
         }
-        draw_outlines();
+        draw_outlines(menu);
     }
 }

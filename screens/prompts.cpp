@@ -8,10 +8,10 @@
 #include "game/game_state.h"
 #include "input/keys.h"
 #include "input/pace.h"
+#include "input/scan_codes.h"
 #include "playfield/images.h"
 #include "playfield/status_bar.h"
 #include "screens/big_text.h"
-#include "input/scan_codes.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ void show_banner(const Banner& banner) {
 }  // namespace
 
 void erase_prompt() {
-    fill_box(120, 145, 205, 160, BACKGROUND_COLOUR);
+    fill_box(PROMPT_LEFT, PROMPT_TOP, PROMPT_RIGHT, PROMPT_BOTTOM, BACKGROUND_COLOUR);
     draw_status_bar();
 }
 

@@ -9,11 +9,11 @@
 #include "game/game_state.h"
 #include "game/set_up.h"
 #include "input/keys.h"
-#include "input/pace.h"
+#include "input/scan_codes.h"
 #include "screens/attract.h"
 #include "screens/big_text.h"
+#include "screens/menu.h"
 #include "screens/options.h"
-#include "input/scan_codes.h"
 
 namespace {
 
@@ -33,40 +33,23 @@ constexpr TitleText TITLE_TEXTS[] = {
     {"PlinkVORT", 14, 30, 4.0f, 10.0f, 46, 5},
     {"vers 1.9", 66, 33, 0.8f, 1.0f, 76, 170},
     {"created by Orvin Kelmaro", 77, 107, 0.9f, 1.0f, 76, 170},
-    {"Start Game", 115, 131, 1.2f, 1.0f, 138, 14},
-    {"Options", 125, 148, 1.2f, 1.0f, 138, 14},
-    {"Exit", 138, 165, 1.2f, 1.0f, 138, 14},
+    {"Start Game", 115, 131, MENU_TEXT_SCALE_X, MENU_TEXT_SCALE_Y, MENU_TEXT_SHADOW_COLOUR, MENU_TEXT_FACE_COLOUR},
+    {"Options", 125, 148, MENU_TEXT_SCALE_X, MENU_TEXT_SCALE_Y, MENU_TEXT_SHADOW_COLOUR, MENU_TEXT_FACE_COLOUR},
+    {"Exit", 138, 165, MENU_TEXT_SCALE_X, MENU_TEXT_SCALE_Y, MENU_TEXT_SHADOW_COLOUR, MENU_TEXT_FACE_COLOUR},
 };
 
-struct Outline {
-    int16 x1, y1, x2, y2;
-};
-
-// The highlight outline of each item, index 1 to 3.
-constexpr Outline ITEM_OUTLINES[] = {{0, 0, 0, 0}, {113, 128, 212, 139}, {123, 145, 193, 157}, {136, 162, 177, 173}};
-constexpr int16 FIRST_ITEM = 1, OPTIONS_ITEM = 2, LAST_ITEM = 3;
+constexpr int16 START_GAME_ITEM = 1, OPTIONS_ITEM = 2, EXIT_ITEM = 3;
+constexpr MenuBox ITEM_OUTLINES[] = {{0, 0, 0, 0}, {113, 128, 212, 139}, {123, 145, 193, 157}, {136, 162, 177, 173}};
+// On the title's own background; the pulse reaches one grey darker than in
+// the options.
+constexpr MenuLayout TITLE_LAYOUT{ITEM_OUTLINES, EXIT_ITEM, MENU_BACKGROUND_COLOUR, 16};
 
 struct TitleMenu {
-    int16 current_item;
-    int16 highlight_colour;
-    int16 colour_step;
+    Menu items;
     single idle_start;
 };
 
 TitleMenu menu;
-
-void draw_outline(int16 item, int16 colour) {
-    const Outline& o = ITEM_OUTLINES[item];
-    draw_box(o.x1, o.y1, o.x2, o.y2, colour);
-}
-
-// The current outline in the highlight colour; its neighbours, which may still
-// show an earlier highlight, in the background.
-void draw_outlines() {
-    draw_outline(menu.current_item, menu.highlight_colour);
-    if (menu.current_item > FIRST_ITEM) draw_outline(static_cast<int16>(menu.current_item - 1), MENU_BACKGROUND_COLOUR);
-    if (menu.current_item < LAST_ITEM) draw_outline(static_cast<int16>(menu.current_item + 1), MENU_BACKGROUND_COLOUR);
-}
 
 [[noreturn]] void leave_program() {
     shut_down();
@@ -85,7 +68,7 @@ void draw_title() {
     draw_path("D100 F70 R160 E70 U100 L300");
     // Everything outside the frame, the big text's scratch row included.
     fill_region(3, 3, OUTSIDE_COLOUR, FRAME_COLOUR);
-    menu = TitleMenu{FIRST_ITEM, 17, +1, read_clock()};
+    menu = TitleMenu{start_menu(TITLE_LAYOUT), read_clock()};
 }
 
 TitlePass title_menu_pass() {
@@ -93,32 +76,19 @@ TitlePass title_menu_pass() {
         attract_mode();
         return TitlePass::redraw;
     }
-    menu.highlight_colour = static_cast<int16>(menu.highlight_colour + menu.colour_step);
-    if (menu.highlight_colour == 16 || menu.highlight_colour == 28) menu.colour_step = static_cast<int16>(-menu.colour_step);
-    flush_keys();
-    pace(0.01f, 2);
-    const int16 k = read_key();
-    if (k == SCAN_UP) {
+    const int16 k = read_menu_key(menu.items);
+    if (k == SCAN_UP || k == SCAN_DOWN) {
         menu.idle_start = read_clock();
-        if (menu.current_item > FIRST_ITEM) {
-            pace(0.1f, 0);
-            --menu.current_item;
-        }
-    } else if (k == SCAN_DOWN) {
-        menu.idle_start = read_clock();
-        if (menu.current_item < LAST_ITEM) {
-            pace(0.1f, 0);
-            ++menu.current_item;
-        }
+        move_item(menu.items, k);
     } else if (k == SCAN_ENTER) {
-        if (menu.current_item == FIRST_ITEM) return TitlePass::start_game;
-        if (menu.current_item == OPTIONS_ITEM) {
+        if (menu.items.current_item == START_GAME_ITEM) return TitlePass::start_game;
+        if (menu.items.current_item == OPTIONS_ITEM) {
             options_screen();
             return TitlePass::redraw;
         }
         leave_program();
     }
-    draw_outlines();
+    draw_outlines(menu.items);
     return TitlePass::stay;
 }
 

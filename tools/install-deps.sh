@@ -9,7 +9,8 @@ web=(emscripten chromium nodejs)
 # npm comes with nodejs where that is not Debian's own package.
 command -v npm >/dev/null || web+=(npm)
 case "${1:-play}" in
-  test) packages+=(python3 libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils libx11-dev imagemagick "${web[@]}") ;;
+  test) packages+=(python3 libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils libx11-dev imagemagick
+                   clang-format clang-tidy shellcheck "${web[@]}") ;;
   web) packages=(cmake make "${web[@]}") ;;
 esac
 missing=()

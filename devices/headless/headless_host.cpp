@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -24,8 +25,8 @@ struct HeadlessState {
     HeadlessOptions options;
     Script script;
     std::size_t next_event = 0;
-    std::int64_t now = 0;          // since the run started
-    std::int64_t start_of_day = 0; // time of day at the start, counts
+    std::int64_t now = 0;           // since the run started
+    std::int64_t start_of_day = 0;  // time of day at the start, counts
     IdleWatch idle;
     std::int64_t bounce_calls = 0;
     OutputFile trace;
@@ -92,7 +93,7 @@ bool headless_start(const HeadlessOptions& options, const Script& script, std::s
     host = HeadlessState{};
     host.options = options;
     host.script = script;
-    host.start_of_day = static_cast<std::int64_t>(options.clock_start * static_cast<double>(TIMER_HZ) + 0.5) % COUNTS_PER_DAY;
+    host.start_of_day = std::llround(options.clock_start * static_cast<double>(TIMER_HZ)) % COUNTS_PER_DAY;
     keyboard_reset();
     if (!options.trace_path.empty() && !host.trace.open(options.trace_path, error)) return false;
     if (!headless_audio_open(options.wav_path, error)) {
@@ -133,9 +134,7 @@ void host_pump() {
 
 std::int64_t host_time_of_day() { return (host.start_of_day + host.now) % COUNTS_PER_DAY; }
 
-void host_wait_for_player() {
-    advance_to((host.now / COUNTS_PER_SOUND_TICK + 1) * COUNTS_PER_SOUND_TICK);
-}
+void host_wait_for_player() { advance_to((host.now / COUNTS_PER_SOUND_TICK + 1) * COUNTS_PER_SOUND_TICK); }
 
 void host_note_bounce() {
     ++host.bounce_calls;
@@ -151,8 +150,8 @@ void host_note_bounce() {
 }
 
 void host_exit(int status) {
-    std::printf("{\"event\":\"exit\",\"status\":%d,\"t\":%s,\"mode\":\"%s\"}\n", status,
-                seconds_text(host.now).c_str(), screen_mode() == ScreenMode::text ? "text" : "graphics");
+    std::printf("{\"event\":\"exit\",\"status\":%d,\"t\":%s,\"mode\":\"%s\"}\n", status, seconds_text(host.now).c_str(),
+                screen_mode() == ScreenMode::text ? "text" : "graphics");
     std::fflush(stdout);
     headless_finish(status);
 }

@@ -29,7 +29,6 @@ std::vector<std::uint8_t> picture(int& width, int& height) {
 
 // Encodes into an open file; false when libpng gave up.
 bool encode(std::FILE* file, const std::vector<std::uint8_t>& pixels, const int width, const int height) {
-
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info || setjmp(png_jmpbuf(png))) {

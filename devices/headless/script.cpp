@@ -28,7 +28,8 @@ bool parse_seconds(const std::string& word, double& seconds) {
 bool writable_path(const std::string& file) {
     auto slash = file.rfind('/');
     std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : file.substr(0, slash));
-    return access(folder.c_str(), W_OK | X_OK) == 0 && (access(file.c_str(), F_OK) != 0 || access(file.c_str(), W_OK) == 0);
+    return access(folder.c_str(), W_OK | X_OK) == 0 &&
+           (access(file.c_str(), F_OK) != 0 || access(file.c_str(), W_OK) == 0);
 }
 
 }  // namespace
@@ -70,13 +71,16 @@ bool parse_script(const std::string& name, const std::string& text, Script& scri
             double seconds = 0;
             if (!parse_seconds(argument, seconds)) return fail("'" + argument + "' is not a time in seconds");
             std::int64_t t = word == "at" ? seconds_to_counts(seconds) : now + seconds_to_counts(seconds);
-            if (t < now) return fail("time goes back from " + std::to_string(static_cast<double>(now) / TIMER_HZ) +
-                                     " s to " + argument + " s");
+            if (t < now)
+                return fail("time goes back from " + std::to_string(static_cast<double>(now) / TIMER_HZ) + " s to " +
+                            argument + " s");
             now = t;
         } else if (word == "press" || word == "release" || word == "tap") {
             if (!need_argument("a key")) return false;
             auto key = key_for_name(argument);
-            if (!key) return fail("'" + argument + "' is not a key (a scan code 1-127, or left right up down enter esc space a-z 0-9 f1-f12)");
+            if (!key)
+                return fail("'" + argument +
+                            "' is not a key (a scan code 1-127, or left right up down enter esc space a-z 0-9 f1-f12)");
             if (word == "press") {
                 add(ScriptAction::press, *key, "");
             } else if (word == "release") {

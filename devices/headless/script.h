@@ -17,7 +17,7 @@ struct ScriptEvent {
 };
 
 struct Script {
-    std::string name;  // as given on the command line, for messages
+    std::string name;                 // as given on the command line, for messages
     std::vector<ScriptEvent> events;  // in time order
     std::int64_t end_time;            // the run ends here
 };

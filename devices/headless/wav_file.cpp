@@ -22,13 +22,13 @@ void header(unsigned char* h, int sample_rate, std::uint64_t samples) {
     const char* tags = "RIFF\0\0\0\0WAVEfmt ";
     for (int i = 0; i < 16; ++i) h[i] = static_cast<unsigned char>(tags[i]);
     put_u32(h + 4, data_bytes + 36);
-    put_u32(h + 16, 16);                                       // format block size
-    put_u16(h + 20, 1);                                        // PCM
-    put_u16(h + 22, 1);                                        // mono
+    put_u32(h + 16, 16);  // format block size
+    put_u16(h + 20, 1);   // PCM
+    put_u16(h + 22, 1);   // mono
     put_u32(h + 24, static_cast<std::uint32_t>(sample_rate));
     put_u32(h + 28, static_cast<std::uint32_t>(sample_rate * 2));  // bytes per second
-    put_u16(h + 32, 2);                                        // bytes per frame
-    put_u16(h + 34, 16);                                       // bits per sample
+    put_u16(h + 32, 2);                                            // bytes per frame
+    put_u16(h + 34, 16);                                           // bits per sample
     h[36] = 'd', h[37] = 'a', h[38] = 't', h[39] = 'a';
     put_u32(h + 40, data_bytes);
 }
@@ -51,7 +51,8 @@ void WavFile::write(const std::int16_t* data, int count) {
     for (int done = 0; done < count;) {
         int n = std::min(count - done, 1024);
         for (int i = 0; i < n; ++i) put_u16(bytes + 2 * i, static_cast<std::uint16_t>(data[done + i]));
-        if (samples + static_cast<std::uint64_t>(n) <= MAX_SAMPLES) std::fwrite(bytes, 2, static_cast<std::size_t>(n), file.file);
+        if (samples + static_cast<std::uint64_t>(n) <= MAX_SAMPLES)
+            std::fwrite(bytes, 2, static_cast<std::size_t>(n), file.file);
         samples += static_cast<std::uint64_t>(n);
         done += n;
     }

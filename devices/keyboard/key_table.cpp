@@ -10,12 +10,12 @@ namespace {
 // Unshifted US characters of make codes 0-88; -1 types nothing, 0 the scan code.
 constexpr int16 N = TYPES_NOTHING, S = TYPES_SCAN_CODE;
 constexpr int16 CHARACTERS[89] = {
-    N,   27,  '1', '2', '3', '4', '5', '6', '7', '8', '9', '0', '-', '=', 8,   9,    // 0-15
-    'q', 'w', 'e', 'r', 't', 'y', 'u', 'i', 'o', 'p', '[', ']', 13,  N,   'a', 's',  // 16-31
-    'd', 'f', 'g', 'h', 'j', 'k', 'l', ';', '\'', '`', N,  '\\', 'z', 'x', 'c', 'v', // 32-47
-    'b', 'n', 'm', ',', '.', '/', N,   '*', N,   ' ', N,   S,   S,   S,   S,   S,    // 48-63
-    S,   S,   S,   S,   S,   N,   N,   S,   S,   S,   '-', S,   S,   S,   '+', S,    // 64-79
-    S,   S,   S,   S,   N,   N,   N,   S,   S,                                       // 80-88
+    N,   27,  '1', '2', '3', '4', '5', '6', '7',  '8', '9', '0',  '-', '=', 8,   9,    // 0-15
+    'q', 'w', 'e', 'r', 't', 'y', 'u', 'i', 'o',  'p', '[', ']',  13,  N,   'a', 's',  // 16-31
+    'd', 'f', 'g', 'h', 'j', 'k', 'l', ';', '\'', '`', N,   '\\', 'z', 'x', 'c', 'v',  // 32-47
+    'b', 'n', 'm', ',', '.', '/', N,   '*', N,    ' ', N,   S,    S,   S,   S,   S,    // 48-63
+    S,   S,   S,   S,   S,   N,   N,   S,   S,    S,   '-', S,    S,   S,   '+', S,    // 64-79
+    S,   S,   S,   S,   N,   N,   N,   S,   S,                                         // 80-88
 };
 
 constexpr std::string_view LETTERS_BY_CODE = "qwertyuiop....asdfghjkl.....zxcvbnm";  // from code 16
@@ -42,8 +42,10 @@ std::optional<Key> key_for_name(std::string_view name) {
     if (lower == "enter") return key_for_make_code(28);
     if (lower == "esc") return key_for_make_code(1);
     if (lower == "space") return key_for_make_code(57);
-    if (lower.size() == 1 && lower[0] >= 'a' && lower[0] <= 'z') return key_for_make_code(make_code_for_letter(lower[0]));
-    if (lower.size() == 1 && lower[0] >= '1' && lower[0] <= '9') return key_for_make_code(static_cast<std::uint8_t>(lower[0] - '1' + 2));
+    if (lower.size() == 1 && lower[0] >= 'a' && lower[0] <= 'z')
+        return key_for_make_code(make_code_for_letter(lower[0]));
+    if (lower.size() == 1 && lower[0] >= '1' && lower[0] <= '9')
+        return key_for_make_code(static_cast<std::uint8_t>(lower[0] - '1' + 2));
     if (lower == "0") return key_for_make_code(11);
     if (lower.size() >= 2 && lower[0] == 'f' && std::isdigit(static_cast<unsigned char>(lower[1]))) {
         int n = 0;

@@ -59,7 +59,10 @@ TypedKey poll_typeahead() {
 
 void keyboard_send_byte(std::uint8_t byte) { keyboard.latch = byte; }
 
-void keyboard_reset() { keyboard = KeyboardState{}; keyboard.next_repeat = NO_REPEAT; }
+void keyboard_reset() {
+    keyboard = KeyboardState{};
+    keyboard.next_repeat = NO_REPEAT;
+}
 
 void keyboard_key_down(Key key, std::int64_t now) {
     make(key);

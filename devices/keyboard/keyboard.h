@@ -11,5 +11,5 @@ struct TypedKey {
     char text[2];
 };
 
-int16 read_scan_port();      // 0-255, not consumed
-TypedKey poll_typeahead();   // removes the oldest typed key; never waits
+int16 read_scan_port();     // 0-255, not consumed
+TypedKey poll_typeahead();  // removes the oldest typed key; never waits

@@ -24,8 +24,8 @@ constexpr std::int64_t TYPEMATIC_PERIOD = 109466;  // timer counts
 constexpr std::int64_t NO_REPEAT = INT64_MAX;
 
 void keyboard_reset();
-void keyboard_send_byte(std::uint8_t byte);  // a raw byte to the data port, as the keyboard sends it
+void keyboard_send_byte(std::uint8_t byte);         // a raw byte to the data port, as the keyboard sends it
 void keyboard_key_down(Key key, std::int64_t now);  // now in timer counts
 void keyboard_key_up(Key key);
-std::int64_t keyboard_next_repeat();  // when the held key repeats next, or NO_REPEAT
+std::int64_t keyboard_next_repeat();     // when the held key repeats next, or NO_REPEAT
 void keyboard_update(std::int64_t now);  // delivers the typematic repeats due by now

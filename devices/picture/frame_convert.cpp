@@ -68,8 +68,7 @@ void enlarge_across(const std::uint8_t* source_row, const WindowPalette& palette
 
 // Source row `row` enlarged across, made at most once per enlarge_rows call.
 // Rows are asked for in rising order, so the older line is the one to reuse.
-const std::uint32_t* enlarged_line(Enlargement& e, const std::uint8_t* source, const WindowPalette& palette,
-                                   int row) {
+const std::uint32_t* enlarged_line(Enlargement& e, const std::uint8_t* source, const WindowPalette& palette, int row) {
     for (int i = 0; i < 2; ++i)
         if (e.line_row[i] == row) return e.line[i].data();
     const int slot = e.line_row[0] <= e.line_row[1] ? 0 : 1;
@@ -83,7 +82,8 @@ const std::uint32_t* enlarged_line(Enlargement& e, const std::uint8_t* source, c
 WindowPalette make_window_palette(int red_shift, int green_shift, int blue_shift, std::uint32_t opaque_bits) {
     WindowPalette palette{};
     for (int i = 0; i < 256; ++i)
-        palette.colour[i] = std::uint32_t{VGA_PALETTE[i][0]} << red_shift | std::uint32_t{VGA_PALETTE[i][1]} << green_shift |
+        palette.colour[i] = std::uint32_t{VGA_PALETTE[i][0]} << red_shift |
+                            std::uint32_t{VGA_PALETTE[i][1]} << green_shift |
                             std::uint32_t{VGA_PALETTE[i][2]} << blue_shift | opaque_bits;
     return palette;
 }
@@ -111,8 +111,8 @@ void set_enlargement(Enlargement& e, int source_width, int source_height, int wi
     for (auto& line : e.line) line.assign(static_cast<std::size_t>(width), 0);
 }
 
-void enlarge_rows(Enlargement& e, const std::uint8_t* source, const WindowPalette& palette, int first_row,
-                  int end_row, void* out, int pitch_bytes) {
+void enlarge_rows(Enlargement& e, const std::uint8_t* source, const WindowPalette& palette, int first_row, int end_row,
+                  void* out, int pitch_bytes) {
     // The source may have changed since the last call.
     e.line_row[0] = e.line_row[1] = -1;
     auto* row_start = static_cast<unsigned char*>(out);

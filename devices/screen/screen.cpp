@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "devices/contract.h"
-#include "devices/screen/screen_state.h"
 #include "devices/screen/screen_host.h"
+#include "devices/screen/screen_state.h"
 
 ScreenState screen;
 
@@ -13,7 +13,7 @@ namespace {
 
 void clear_text_cells() {
     for (auto& row : screen.text_cells)
-        for (auto& cell : row) cell = static_cast<std::uint16_t>(' ' | (7 << 8));
+        for (auto& cell : row) cell = BLANK_TEXT_CELL;
 }
 
 // A block rectangle must lie on the screen entirely: anything else is a fault
@@ -83,8 +83,14 @@ void plot_line(int x1, int y1, int x2, int y2, std::uint8_t colour) {
         plot(x1, y1, colour);
         if (x1 == x2 && y1 == y2) break;
         int e2 = 2 * error;
-        if (e2 >= dy) { error += dy; x1 += sx; }
-        if (e2 <= dx) { error += dx; y1 += sy; }
+        if (e2 >= dy) {
+            error += dy;
+            x1 += sx;
+        }
+        if (e2 <= dx) {
+            error += dx;
+            y1 += sy;
+        }
     }
 }
 

@@ -49,7 +49,8 @@ void fill_region(single x, single y, int16 paint, int16 border) {
         // memchr and memrchr find the run's ends many bytes at a time.
         const void* after = std::memchr(row + at, border_colour, static_cast<std::size_t>(SCREEN_WIDTH - at));
         const void* before = memrchr(row, border_colour, static_cast<std::size_t>(at));
-        const int right = after ? static_cast<int>(static_cast<const std::uint8_t*>(after) - row) - 1 : SCREEN_WIDTH - 1;
+        const int right =
+            after ? static_cast<int>(static_cast<const std::uint8_t*>(after) - row) - 1 : SCREEN_WIDTH - 1;
         const int left = before ? static_cast<int>(static_cast<const std::uint8_t*>(before) - row) + 1 : 0;
         bool all_paint = true;
         for (int i = left; i <= right; ++i) all_paint &= row[i] == paint_byte;

@@ -27,10 +27,22 @@ void draw_path(std::string_view path) {
             case 'D': dy = n; break;
             case 'L': dx = -n; break;
             case 'R': dx = n; break;
-            case 'E': dx = n; dy = -n; break;
-            case 'F': dx = n; dy = n; break;
-            case 'G': dx = -n; dy = n; break;
-            case 'H': dx = -n; dy = -n; break;
+            case 'E':
+                dx = n;
+                dy = -n;
+                break;
+            case 'F':
+                dx = n;
+                dy = n;
+                break;
+            case 'G':
+                dx = -n;
+                dy = n;
+                break;
+            case 'H':
+                dx = -n;
+                dy = -n;
+                break;
             default:
                 contract_fault("draw_path: \"%.*s\": no path command '%c' at position %zu",
                                static_cast<int>(path.size()), path.data(), path[at], at + 1);

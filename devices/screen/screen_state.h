@@ -21,9 +21,7 @@ extern ScreenState screen;
 // A coordinate in singles to a pixel: nearest, halves to even.
 inline int to_pixel(single value) { return static_cast<int>(std::nearbyint(value)); }
 
-inline bool on_screen(int x, int y) {
-    return x >= 0 && x < SCREEN_WIDTH && y >= 0 && y < SCREEN_HEIGHT;
-}
+inline bool on_screen(int x, int y) { return x >= 0 && x < SCREEN_WIDTH && y >= 0 && y < SCREEN_HEIGHT; }
 
 inline void plot(int x, int y, std::uint8_t colour) {
     if (on_screen(x, y)) screen.pixels[y][x] = colour;

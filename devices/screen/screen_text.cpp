@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "devices/screen/screen_state.h"
 #include "devices/screen/screen_host.h"
+#include "devices/screen/screen_state.h"
 #include "devices/screen/vga_tables.h"
 
 namespace {
@@ -17,11 +17,12 @@ int columns() { return screen.mode == ScreenMode::graphics ? TEXT_COLUMNS : TEXT
 
 void scroll_up() {
     if (screen.mode == ScreenMode::graphics) {
-        std::memmove(screen.pixels[0], screen.pixels[8], static_cast<std::size_t>(SCREEN_WIDTH * 8 * (SCROLL_ROWS - 1)));
+        std::memmove(screen.pixels[0], screen.pixels[8],
+                     static_cast<std::size_t>(SCREEN_WIDTH * 8 * (SCROLL_ROWS - 1)));
         std::memset(screen.pixels[8 * (SCROLL_ROWS - 1)], 0, static_cast<std::size_t>(SCREEN_WIDTH * 8));
     } else {
         std::memmove(screen.text_cells[0], screen.text_cells[1], sizeof screen.text_cells[0] * (SCROLL_ROWS - 1));
-        for (auto& cell : screen.text_cells[SCROLL_ROWS - 1]) cell = static_cast<std::uint16_t>(' ' | (7 << 8));
+        for (auto& cell : screen.text_cells[SCROLL_ROWS - 1]) cell = BLANK_TEXT_CELL;
     }
 }
 

@@ -34,9 +34,9 @@ struct SdlAudio {
     SDL_AudioDeviceID device = 0;
     std::atomic<bool> on_clock{false};  // the system clock drives the player, not the device
     std::thread clock_thread;
-    std::mutex lock;                    // guards ticks and closing
-    std::condition_variable ticked;     // the player has had another tick
-    std::condition_variable closed;     // wakes the clock thread to stop
+    std::mutex lock;                 // guards ticks and closing
+    std::condition_variable ticked;  // the player has had another tick
+    std::condition_variable closed;  // wakes the clock thread to stop
     std::uint64_t ticks = 0;
     bool closing = false;
 };

@@ -17,9 +17,9 @@
 
 #include "devices/clock/clock_host.h"
 #include "devices/host.h"
+#include "devices/host_support/idle_watch.h"
 #include "devices/keyboard/keyboard_host.h"
 #include "devices/screen/screen_host.h"
-#include "devices/host_support/idle_watch.h"
 #include "devices/sdl/sdl_audio.h"
 #include "devices/sdl/sdl_keys.h"
 #include "devices/sdl/sdl_window.h"

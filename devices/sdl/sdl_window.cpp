@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "devices/screen/screen_host.h"
 #include "devices/picture/frame_convert.h"
 #include "devices/picture/letterbox.h"
+#include "devices/screen/screen_host.h"
 
 namespace {
 
@@ -132,10 +132,13 @@ void present_to_surface(bool whole) {
     if (!mark_changed_rows(source, source_width, source_height, remake) && !whole) return;
 
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-    if (remake) std::memset(surface->pixels, 0, static_cast<std::size_t>(surface->pitch) * static_cast<std::size_t>(surface->h));
+    if (remake)
+        std::memset(surface->pixels, 0,
+                    static_cast<std::size_t>(surface->pitch) * static_cast<std::size_t>(surface->h));
     win.rows_to_send.clear();
     auto* top_left = static_cast<unsigned char*>(surface->pixels) +
-                     static_cast<std::ptrdiff_t>(win.box.y) * surface->pitch + static_cast<std::ptrdiff_t>(win.box.x) * 4;
+                     static_cast<std::ptrdiff_t>(win.box.y) * surface->pitch +
+                     static_cast<std::ptrdiff_t>(win.box.x) * 4;
     for_changed_runs([&](int first, int end) {
         enlarge_rows(win.enlargement, source, win.palette, first, end,
                      top_left + static_cast<std::ptrdiff_t>(first) * surface->pitch, surface->pitch);

@@ -21,11 +21,15 @@ bool digit(char c) { return c >= '0' && c <= '9'; }
 const char* unknown_command(char command) {
     if (digit(command)) return "a number may follow only T, O or L";
     switch (command) {
-        case '#': case '+': case '-': return "sharps and flats are not played";
+        case '#':
+        case '+':
+        case '-': return "sharps and flats are not played";
         case '.': return "dotted notes are not played";
         case 'N': return "numbered notes are not played";
-        case 'P': case 'R': return "rests are not played";
-        case '<': case '>': return "octave steps are not played";
+        case 'P':
+        case 'R': return "rests are not played";
+        case '<':
+        case '>': return "octave steps are not played";
         default: return "not a command this speaker plays";
     }
 }
@@ -89,10 +93,14 @@ MusicStep read_music_note(MusicReader& reader, MusicNote& note) {
         switch (command) {
             case 'M': {
                 char mode = reader.pos < reader.text.size() ? upper(reader.text[reader.pos]) : '\0';
-                if (mode == 'B') state.background = true;
-                else if (mode == 'F') state.background = false;
-                else if (mode == 'L') state.legato = true;
-                else return fail(reader, at, "M must be followed by B, F or L");
+                if (mode == 'B')
+                    state.background = true;
+                else if (mode == 'F')
+                    state.background = false;
+                else if (mode == 'L')
+                    state.legato = true;
+                else
+                    return fail(reader, at, "M must be followed by B, F or L");
                 ++reader.pos;
                 break;
             }
@@ -103,7 +111,8 @@ MusicStep read_music_note(MusicReader& reader, MusicNote& note) {
                 if (!read_number(reader, 0, 6, state.octave)) return fail(reader, at, "O needs an octave of 0 to 6");
                 break;
             case 'L':
-                if (!read_number(reader, 1, 64, state.note_length)) return fail(reader, at, "L needs a length of 1 to 64");
+                if (!read_number(reader, 1, 64, state.note_length))
+                    return fail(reader, at, "L needs a length of 1 to 64");
                 break;
             default: return fail(reader, at, unknown_command(command));
         }

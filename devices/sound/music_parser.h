@@ -7,10 +7,10 @@
 
 // The settings a music string makes; they stay in force for the next string.
 struct MusicState {
-    int tempo = 120;       // quarter notes per minute, 32 to 255
-    int note_length = 4;   // a note lasts 1/note_length of a whole note, 1 to 64
-    int octave = 4;        // 0 to 6
-    bool legato = false;   // full length; otherwise 7/8 sound and 1/8 rest
+    int tempo = 120;          // quarter notes per minute, 32 to 255
+    int note_length = 4;      // a note lasts 1/note_length of a whole note, 1 to 64
+    int octave = 4;           // 0 to 6
+    bool legato = false;      // full length; otherwise 7/8 sound and 1/8 rest
     bool background = false;  // play_music returns once the notes are queued
 };
 

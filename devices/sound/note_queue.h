@@ -40,7 +40,7 @@ struct NoteQueueView {
     NoteEntry waiting[NOTE_QUEUE_CAPACITY];
     int count;
     bool sounding;
-    NoteEntry now;            // valid when sounding
-    std::uint16_t ticks_left; // of the sounding entry
+    NoteEntry now;             // valid when sounding
+    std::uint16_t ticks_left;  // of the sounding entry
 };
 NoteQueueView note_queue_view();

@@ -20,10 +20,11 @@ void require_playable(std::string_view text) {
     MusicReader reader{text, 0, music};
     MusicNote note;
     MusicStep step;
-    while ((step = read_music_note(reader, note)) == MusicStep::note) {}
+    while ((step = read_music_note(reader, note)) == MusicStep::note) {
+    }
     if (step == MusicStep::end) return;
-    contract_fault("play_music: \"%.*s\" not played: %s, at position %zu (\"%.*s\")",
-                   static_cast<int>(text.size()), text.data(), reader.problem, reader.problem_at + 1,
+    contract_fault("play_music: \"%.*s\" not played: %s, at position %zu (\"%.*s\")", static_cast<int>(text.size()),
+                   text.data(), reader.problem, reader.problem_at + 1,
                    static_cast<int>(text.size() - reader.problem_at), text.data() + reader.problem_at);
 }
 

@@ -22,5 +22,5 @@ int speaker_run(std::int64_t until, std::int16_t* out, int capacity);
 // Renders exactly `frames` samples, running the player on the way.
 void speaker_render(std::int16_t* out, int frames);
 
-std::int64_t speaker_clock();          // units
-std::uint64_t speaker_tick_count();    // sound ticks the player has had
+std::int64_t speaker_clock();        // units
+std::uint64_t speaker_tick_count();  // sound ticks the player has had

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <iterator>
+#include <numbers>
 
 #include "devices/sound/band_limited_step.h"
 
@@ -78,7 +78,8 @@ void add_step(SquareVoice& v, std::int64_t edge, float height) {
     std::int64_t last = floor_div(edge + STEP_REACH - 1, UNITS_PER_SAMPLE);
     for (std::int64_t m = first; m <= last; ++m) {
         std::int64_t distance = m * UNITS_PER_SAMPLE - edge;
-        float correction = band_limited_step(static_cast<double>(distance) / UNITS_PER_SAMPLE) - (distance >= 0 ? 1.0f : 0.0f);
+        float correction =
+            band_limited_step(static_cast<double>(distance) / UNITS_PER_SAMPLE) - (distance >= 0 ? 1.0f : 0.0f);
         v.ring[m & RING_MASK] += height * correction;
     }
     v.busy_until = std::max(v.busy_until, last);

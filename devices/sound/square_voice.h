@@ -13,7 +13,7 @@
 // n * UNITS_PER_SAMPLE. The output runs STEP_HALF_WIDTH samples behind, the
 // time each step needs to see its edge coming.
 
-constexpr int STEP_RING = 64;  // power of two, more than 2 * STEP_HALF_WIDTH
+constexpr int STEP_RING = 64;         // power of two, more than 2 * STEP_HALF_WIDTH
 constexpr float VOICE_LEVEL = 0.15f;  // of full scale, either side of rest: about -17 dBFS RMS
 
 struct SpeakerFilter {

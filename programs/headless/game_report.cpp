@@ -9,11 +9,13 @@ namespace {
 
 // The fields a state line shows, in the record's order, and those it leaves
 // out (arrays and images).
+// clang-format off
 #define STATE_FIELDS(X)                                                                                         \
     X(bricks_left) X(ball_x) X(ball_y) X(ball_dx) X(ball_dy) X(ball_radius) X(paddle_x) X(paddle_y)             \
     X(paddle_step) X(paddle_half_width) X(paddle_half_height) X(balls) X(score) X(right_key) X(left_key)        \
     X(speed) X(level_position) X(pace_counter) X(last_make_code) X(last_scan)
 #define UNSHOWN_FIELDS(X) X(bricks) X(ball_image) X(paddle_image)
+// clang-format on
 
 struct FieldPlace {
     std::size_t offset, size, align;
@@ -51,8 +53,8 @@ void append_number(std::string& line, T value) {
 }  // namespace
 
 void state_fields(std::string& line) {
-#define APPEND_FIELD(name)                        \
-    line += ",\"" #name "\":";                    \
+#define APPEND_FIELD(name)     \
+    line += ",\"" #name "\":"; \
     append_number(line, game.name);
     STATE_FIELDS(APPEND_FIELD)
 #undef APPEND_FIELD

@@ -39,7 +39,8 @@ int main(int argc, char** argv) {
                 auto [end, error] = std::from_chars(text, text + std::strlen(text), seconds);
                 if (error != std::errc{} || *end != '\0') seconds = -1;
             }
-            if (!(seconds >= 0 && seconds < 86400)) return usage("--clock-start needs seconds since midnight, 0 to 86399.99");
+            if (!(seconds >= 0 && seconds < 86400))
+                return usage("--clock-start needs seconds since midnight, 0 to 86399.99");
             options.clock_start = seconds;
         } else if (arg == "--trace" || arg == "--wav") {
             const char* file = value();

@@ -46,6 +46,7 @@ TEST_P(MotionTest, ChangesDirectionAsExpected) {
     EXPECT_EQ(game.ball_dy, m.after_dy);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Walls, MotionTest, ::testing::Values(
     Motion{14, 160, -1, 1, 1, 1},        // (8, y) is the left wall
     Motion{15, 160, -1, 1, -1, 1},       // (9, y) is free
@@ -56,9 +57,11 @@ INSTANTIATE_TEST_SUITE_P(Walls, MotionTest, ::testing::Values(
     Motion{100, 15, 1, -1, 1, 1},        // top wall, by arithmetic
     Motion{100, 16, 1, -1, 1, -1},
     Motion{100, 15, 1, 1, 1, 1}));       // already going down
+// clang-format on
 
 // The paddle's centre is x 160 and its face y 186 to 190: where the ball lands
 // decides the angle it leaves at.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(PaddleZones, MotionTest, ::testing::Values(
     Motion{160, 183, 1, 1, -0.75f, -1},      // o = 0 leaves to the left
     Motion{164.75f, 183, 1, 1, 0.75f, -1},
@@ -78,9 +81,11 @@ INSTANTIATE_TEST_SUITE_P(PaddleZones, MotionTest, ::testing::Values(
     Motion{160, 186, 1, 1, -0.75f, -1},      // cy + 4 = 190, its bottom
     Motion{160, 187, 1, 1, -1, 1},           // too late: only an end test sees the paddle
     Motion{160, 184, 1, -1, 1, -1}));        // rising through the paddle: not turned
+// clang-format on
 
 // The paddle covers x 145 to 175; the end probes look 6 pixels out at cy + 2
 // and turn a ball level with the paddle that runs into its end.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(PaddleEnds, MotionTest, ::testing::Values(
     Motion{139, 186, 1, 1, -1, 1},           // (145, 188): left end, ball moving in
     Motion{139, 186, -1, 1, -1, 1},          // moving away
@@ -90,11 +95,12 @@ INSTANTIATE_TEST_SUITE_P(PaddleEnds, MotionTest, ::testing::Values(
     Motion{139, 189, 1, 1, 1, 1},            // (145, 191) is below it
     Motion{139, 185, 1, 1, 1, 1},            // above the face's top row (186)
     Motion{138, 186, 1, 1, 1, 1}));          // (144, 188) is free
+// clang-format on
 
 // One solid pixel at each probe point of an empty playfield.
 struct Probe {
-    int x, y;              // offset from the ball's centre
-    single dx, dy;         // ball direction
+    int x, y;       // offset from the ball's centre
+    single dx, dy;  // ball direction
     single after_dx, after_dy;
 };
 
@@ -122,11 +128,11 @@ TEST_P(BrickProbeTest, ProbeIsIgnoredWhileTheBallMovesAway) {
     EXPECT_EQ(read_pixel(cx + p.x, cy + p.y), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Probes, BrickProbeTest, ::testing::Values(
-    Probe{-6, 3, -1, 1, 1, 1}, Probe{-6, -3, -1, 1, 1, 1},
-    Probe{6, 3, 1, 1, -1, 1}, Probe{6, -3, 1, 1, -1, 1},
-    Probe{3, -6, 1, -1, 1, 1}, Probe{-3, -6, 1, -1, 1, 1},
-    Probe{3, 6, 1, 1, 1, -1}, Probe{-3, 6, 1, 1, 1, -1}));
+INSTANTIATE_TEST_SUITE_P(Probes, BrickProbeTest,
+                         ::testing::Values(Probe{-6, 3, -1, 1, 1, 1}, Probe{-6, -3, -1, 1, 1, 1},
+                                           Probe{6, 3, 1, 1, -1, 1}, Probe{6, -3, 1, 1, -1, 1},
+                                           Probe{3, -6, 1, -1, 1, 1}, Probe{-3, -6, 1, -1, 1, 1},
+                                           Probe{3, 6, 1, 1, 1, -1}, Probe{-3, 6, 1, 1, 1, -1}));
 
 TEST_F(BounceTest, NoBrickIsLookedForBelowY150) {
     set_pixel(144, 154, 1);  // probe 1 of a ball at (150, 151)

@@ -9,8 +9,8 @@
 #include "playfield/images.h"
 #include "playfield/levels.h"
 #include "playfield/playfield.h"
-#include "tests/support/playfield_checks.h"
 #include "tests/support/headless_fixture.h"
+#include "tests/support/playfield_checks.h"
 
 namespace {
 
@@ -77,6 +77,7 @@ TEST_P(AddPointsTest, FivePointsAndAnExtraBallAtEachThousandUpTo100000) {
     EXPECT_EQ(game.balls, e.balls_after);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Points, AddPointsTest, ::testing::Values(
     ExtraBall{0, 3, 5, 3},
     ExtraBall{995, 6, 1000, 7},
@@ -89,6 +90,7 @@ INSTANTIATE_TEST_SUITE_P(Points, AddPointsTest, ::testing::Values(
     ExtraBall{999994, 3, 999999, 3},   // five below the cap: exactly 999999
     ExtraBall{999995, 3, 999999, 3},
     ExtraBall{999999, 3, 999999, 3}));
+// clang-format on
 
 TEST_F(ScoringTest, TheScoreReachesEveryThousandAgainAfterALostBall) {
     game.score = 1000;

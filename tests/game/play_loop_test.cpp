@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "devices/screen/screen.h"
 #include "devices/clock/clock_host.h"
+#include "devices/screen/screen.h"
 #include "game/game_state.h"
 #include "game/new_game.h"
 #include "game/play_loop.h"
@@ -9,8 +9,8 @@
 #include "playfield/images.h"
 #include "playfield/levels.h"
 #include "playfield/playfield.h"
-#include "tests/support/playfield_checks.h"
 #include "tests/support/headless_fixture.h"
+#include "tests/support/playfield_checks.h"
 
 namespace {
 

@@ -22,6 +22,7 @@ protected:
 
 TEST_F(ImagesTest, BallImageMatchesItsTable) {
     constexpr int B = 198;
+    // clang-format off
     const int expected[9][9] = {
         {B, B, B, B, B, B, B, B, B},
         {B, B, B, 19, 19, 19, B, B, B},
@@ -33,6 +34,7 @@ TEST_F(ImagesTest, BallImageMatchesItsTable) {
         {B, B, B, 19, 19, 19, B, B, B},
         {B, B, B, B, B, B, B, B, B},
     };
+    // clang-format on
     const BlockImage& ball = game.ball_image;
     ASSERT_EQ(ball.width_bits, 9 * 8);
     ASSERT_EQ(ball.height, 9);
@@ -48,11 +50,16 @@ TEST_F(ImagesTest, PaddleImageMatchesItsTable) {
     for (int row = -2; row <= 2; ++row)
         for (int o = -15; o <= 15; ++o) {
             int want;
-            if (o == 0) want = 32;
-            else if (o == 1 || o == -1) want = 34;
-            else if (row == -2 || row == 2 || o == 15 || o == -15) want = 22;
-            else if (row == 0 && o != 14 && o != -14) want = 27;
-            else want = 25;
+            if (o == 0)
+                want = 32;
+            else if (o == 1 || o == -1)
+                want = 34;
+            else if (row == -2 || row == 2 || o == 15 || o == -15)
+                want = 22;
+            else if (row == 0 && o != 14 && o != -14)
+                want = 27;
+            else
+                want = 25;
             EXPECT_EQ(paddle.pixels[(row + 2) * 31 + o + 15], want) << "row " << row << " offset " << o;
         }
 }

@@ -8,8 +8,8 @@
 #include "game/game_state.h"
 #include "playfield/levels.h"
 #include "playfield/playfield.h"
-#include "tests/support/playfield_checks.h"
 #include "tests/support/headless_fixture.h"
+#include "tests/support/playfield_checks.h"
 
 namespace {
 
@@ -75,12 +75,15 @@ TEST_F(LevelsTest, SetUpLevelOneDrawsBevelledBricksWallsAndServes) {
     game.ball_x = 50;
     rewind_levels();
     set_up_level();
-    struct Expected { int x, y; int16 colour; };
+    struct Expected {
+        int x, y;
+        int16 colour;
+    };
     const Expected pixels[] = {
-        {9, 100, 198},  {8, 100, 3},   {10, 40, 24},  {11, 41, 1},   {10, 48, 28},  {29, 40, 198},
-        {308, 40, 27},  {309, 40, 198}, {310, 40, 3}, {28, 40, 27},  {27, 40, 25},  {27, 48, 28},
-        {28, 48, 27},   {10, 39, 198}, {10, 49, 198}, {160, 9, 3},  {160, 10, 198},
-        {0, 199, 3},    {319, 199, 3}, {290, 119, 198}, {291, 111, 9}, {291, 121, 198},
+        {9, 100, 198}, {8, 100, 3},     {10, 40, 24},  {11, 41, 1},     {10, 48, 28},   {29, 40, 198},
+        {308, 40, 27}, {309, 40, 198},  {310, 40, 3},  {28, 40, 27},    {27, 40, 25},   {27, 48, 28},
+        {28, 48, 27},  {10, 39, 198},   {10, 49, 198}, {160, 9, 3},     {160, 10, 198}, {0, 199, 3},
+        {319, 199, 3}, {290, 119, 198}, {291, 111, 9}, {291, 121, 198},
     };
     for (const Expected& p : pixels) EXPECT_EQ(read_pixel(p.x, p.y), p.colour) << "(" << p.x << ", " << p.y << ")";
     EXPECT_EQ(pixels_not_of(9, 10, 309, 39, BACKGROUND_COLOUR), 0) << "rows 0 and 1 of level 1 are empty";

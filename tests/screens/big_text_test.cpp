@@ -36,8 +36,10 @@ void paint_expected(std::vector<std::uint8_t>& pixels, std::string_view text, in
     for (int py = 0; py < 8; ++py)
         for (int px = 0; px < 8 * static_cast<int>(text.size()); ++px) {
             if (!font_lit(text, px, py)) continue;
-            box(static_cast<single>(x) + scale_x * static_cast<single>(px), static_cast<single>(y) + scale_y * static_cast<single>(py), shadow);
-            box(static_cast<single>(x - 1) + scale_x * static_cast<single>(px), static_cast<single>(y - 1) + scale_y * static_cast<single>(py), face);
+            box(static_cast<single>(x) + scale_x * static_cast<single>(px),
+                static_cast<single>(y) + scale_y * static_cast<single>(py), shadow);
+            box(static_cast<single>(x - 1) + scale_x * static_cast<single>(px),
+                static_cast<single>(y - 1) + scale_y * static_cast<single>(py), face);
         }
 }
 
@@ -79,7 +81,7 @@ TEST_F(BigText, BoxesHaveTheExtentOfTheRoundedOffsetAtEveryScaleInUse) {
 TEST_F(BigText, AtScaleOneTheFaceSitsUpLeftAndTheShadowShowsBelowRight) {
     fill_box(0, 0, 319, 199, BACKGROUND_COLOUR);
     draw_big_text("L", 100, 50, 1.0f, 1.0f, 1, 15);
-        for (int py = 0; py < 8; ++py)
+    for (int py = 0; py < 8; ++py)
         for (int px = 0; px < 8; ++px)
             if (font_lit("L", px, py)) {
                 EXPECT_EQ(read_pixel(100 + px - 1, 50 + py - 1), 15) << px << "," << py;

@@ -30,7 +30,7 @@ protected:
     }
 };
 
-bool prompt_area_is_empty() { return area_is(120, 145, 205, 160, BACKGROUND_COLOUR); }
+bool prompt_area_is_empty() { return area_is(PROMPT_LEFT, PROMPT_TOP, PROMPT_RIGHT, PROMPT_BOTTOM, BACKGROUND_COLOUR); }
 
 // Drawing the status bar again changes nothing: it was whole.
 bool status_bar_is_whole() {
@@ -40,7 +40,10 @@ bool status_bar_is_whole() {
 }
 
 // True when some pixel of the prompt area shows the banners' face colour.
-bool banner_shows() { return pixels_not_of(120, 145, 205, 160, 15) < 86 * 16; }
+bool banner_shows() {
+    constexpr int AREA_PIXELS = (PROMPT_RIGHT - PROMPT_LEFT + 1) * (PROMPT_BOTTOM - PROMPT_TOP + 1);
+    return pixels_not_of(PROMPT_LEFT, PROMPT_TOP, PROMPT_RIGHT, PROMPT_BOTTOM, 15) < AREA_PIXELS;
+}
 
 TEST_F(Prompts, GetReadyHoldsForASecondThatKeysCannotShorten) {
     for (const char* script : {"", "at 0.3\ntap a\ntap enter\ntap q\n"}) {

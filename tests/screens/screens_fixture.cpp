@@ -2,8 +2,6 @@
 
 #include "devices/screen/screen.h"
 #include "game/game_state.h"
-#include "game/new_game.h"
-#include "game/play_loop.h"
 #include "game/set_up.h"
 #include "playfield/images.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "tests/support/playfield_checks.h"
 #include "tests/support/headless_fixture.h"
+#include "tests/support/playfield_checks.h"
 
 // A headless run with the game record as start-up leaves it (serving
 // position, ball and paddle images, keys 75 and 77, speed 4) and a cleared screen.

@@ -37,13 +37,13 @@ TEST_F(Title, PictureHasItsColoursAtTellingPixels) {
         const char* where;
     };
     const Probe probes[] = {
-        {10, 10, 80, "frame corner"},     {10, 110, 80, "frame corner"},    {80, 180, 80, "frame corner"},
-        {240, 180, 80, "frame corner"},   {310, 110, 80, "frame corner"},   {310, 10, 80, "frame corner"},
-        {160, 180, 80, "frame bottom"},   {45, 145, 80, "frame diagonal"},  {275, 145, 80, "frame diagonal"},
-        {11, 11, 200, "inside"},          {309, 109, 200, "inside"},        {160, 179, 200, "inside"},
+        {10, 10, 80, "frame corner"},      {10, 110, 80, "frame corner"},      {80, 180, 80, "frame corner"},
+        {240, 180, 80, "frame corner"},    {310, 110, 80, "frame corner"},     {310, 10, 80, "frame corner"},
+        {160, 180, 80, "frame bottom"},    {45, 145, 80, "frame diagonal"},    {275, 145, 80, "frame diagonal"},
+        {11, 11, 200, "inside"},           {309, 109, 200, "inside"},          {160, 179, 200, "inside"},
         {12, 111, 200, "inside diagonal"}, {11, 112, 111, "outside diagonal"}, {9, 10, 111, "outside"},
-        {311, 10, 111, "outside"},        {160, 181, 111, "outside"},       {0, 199, 111, "outside"},
-        {319, 199, 111, "outside"},       {13, 29, 5, "title word face"},
+        {311, 10, 111, "outside"},         {160, 181, 111, "outside"},         {0, 199, 111, "outside"},
+        {319, 199, 111, "outside"},        {13, 29, 5, "title word face"},
     };
     for (const auto& p : probes) EXPECT_EQ(read_pixel(p.x, p.y), p.colour) << p.where << " " << p.x << "," << p.y;
     EXPECT_TRUE(area_is(0, 0, 319, 9, 111)) << "text row 1 and the rows above the frame";
@@ -147,7 +147,7 @@ TEST_F(Title, ExitEndsInTextModeWithStatusZeroAndNothingTyped) {
     }
     EXPECT_EQ(screen_mode(), ScreenMode::text);
     const std::uint16_t* cells = text_mode_cells();
-    for (int i = 0; i < TEXT_MODE_COLUMNS * TEXT_MODE_ROWS; ++i) ASSERT_EQ(cells[i], ' ' | 7 << 8) << i;
+    for (int i = 0; i < TEXT_MODE_COLUMNS * TEXT_MODE_ROWS; ++i) ASSERT_EQ(cells[i], BLANK_TEXT_CELL) << i;
     EXPECT_EQ(poll_typeahead().length, 0);
 }
 

@@ -34,7 +34,8 @@ Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
+DISPLAY=":$(head -n1 "$work/display")"
+export DISPLAY
 for _ in $(seq 100); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
 xwininfo -root >/dev/null 2>&1 || fail "Xvfb on $DISPLAY does not answer"
 unset SDL_VIDEODRIVER WAYLAND_DISPLAY
@@ -87,14 +88,15 @@ awk '{ key = $1 " " $2 " " $3 }
      }' "${shots[@]/%/.txt}" >"$work/stable.txt"
 stable_count=$(wc -l <"$work/stable.txt")
 colour_count=$(awk '{print $2, $3, $4}' "$work/stable.txt" | sort -u | wc -l)
-[ "$stable_count" -ge 1000 ] && [ "$colour_count" -ge 2 ] ||
+if [ "$stable_count" -lt 1000 ] || [ "$colour_count" -lt 2 ]; then
     fail "the game's first seconds hold too little still picture to check ($stable_count pixels, $colour_count colours)"
+fi
 
 start_game
 geometry=$(xwininfo -id "$window")
 width=$(awk '/Width:/ {print $2}' <<<"$geometry")
 height=$(awk '/Height:/ {print $2}' <<<"$geometry")
-[ "$width" = 960 ] && [ "$height" = 720 ] || fail "window is ${width}x$height, not 960x720"
+if [ "$width" != 960 ] || [ "$height" != 720 ]; then fail "window is ${width}x$height, not 960x720"; fi
 
 # Screen pixel (x, y) is 3 window pixels wide and 3.6 tall; the middle of its
 # block shows its palette colour exactly.

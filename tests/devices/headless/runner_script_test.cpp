@@ -17,8 +17,8 @@ namespace fs = std::filesystem;
 TEST(ScriptTest, TimesAndKeyEvents) {
     Script script;
     std::string error;
-    ASSERT_TRUE(parse_script("s", "# start\n\nat 1.5\ntap enter  # menu\nwait 2\npress LEFT\nstate\nrelease 75\n", script,
-                             error))
+    ASSERT_TRUE(parse_script("s", "# start\n\nat 1.5\ntap enter  # menu\nwait 2\npress LEFT\nstate\nrelease 75\n",
+                             script, error))
         << error;
     ASSERT_EQ(script.events.size(), 5u);
     EXPECT_EQ(script.events[0].time, seconds_to_counts(1.5));
@@ -63,8 +63,8 @@ TEST(ScriptTest, BadLinesNameTheFileTheLineAndTheFault) {
 // Runs the headless runner; returns its exit status, with stdout and stderr.
 int run_in(const fs::path& dir, const std::string& arguments, std::string& out, std::string& err) {
     fs::path out_file = dir / "plinkvort-run.out", err_file = dir / "plinkvort-run.err";
-    std::string command = std::string(PLINKVORT_HEADLESS) + " " + arguments + " >" + out_file.string() + " 2>" +
-                          err_file.string();
+    std::string command =
+        std::string(PLINKVORT_HEADLESS) + " " + arguments + " >" + out_file.string() + " 2>" + err_file.string();
     int status = std::system(command.c_str());
     auto slurp = [](const fs::path& p) {
         std::ifstream in(p, std::ios::binary);
@@ -85,7 +85,9 @@ protected:
         fs::create_directories(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
-    int run(const std::string& arguments, std::string& out, std::string& err) { return run_in(dir, arguments, out, err); }
+    int run(const std::string& arguments, std::string& out, std::string& err) {
+        return run_in(dir, arguments, out, err);
+    }
     std::string write(const std::string& name, const std::string& text) {
         std::ofstream(dir / name) << text;
         return (dir / name).string();
@@ -99,7 +101,8 @@ protected:
 };
 
 TEST_F(RunnerTest, SameScriptGivesIdenticalOutput) {
-    std::string script = write("s.txt", "at 0.5\ntap a\nstate\nwait 1\nshot " + (dir / "shot.png").string() + "\nstate\n");
+    std::string script =
+        write("s.txt", "at 0.5\ntap a\nstate\nwait 1\nshot " + (dir / "shot.png").string() + "\nstate\n");
     std::string out1, out2, err;
     ASSERT_EQ(run(script, out1, err), 0) << err;
     std::string png1 = slurp(dir / "shot.png");

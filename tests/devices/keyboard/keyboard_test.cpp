@@ -57,18 +57,19 @@ TEST_F(KeyboardTest, ScriptKeyNames) {
         int make;
         bool extended;
     };
-    const Case cases[] = {{"left", 75, true}, {"right", 77, true}, {"up", 72, true},  {"down", 80, true},
-                          {"enter", 28, false}, {"esc", 1, false}, {"space", 57, false}, {"q", 16, false},
-                          {"Y", 21, false},   {"n", 49, false},  {"p", 25, false},  {"1", 2, false},
-                          {"0", 11, false},   {"f1", 59, false}, {"f10", 68, false}, {"f12", 88, false},
-                          {"75", 75, false},  {"01", 1, false},  {"127", 127, false}};
+    const Case cases[] = {{"left", 75, true},   {"right", 77, true}, {"up", 72, true},     {"down", 80, true},
+                          {"enter", 28, false}, {"esc", 1, false},   {"space", 57, false}, {"q", 16, false},
+                          {"Y", 21, false},     {"n", 49, false},    {"p", 25, false},     {"1", 2, false},
+                          {"0", 11, false},     {"f1", 59, false},   {"f10", 68, false},   {"f12", 88, false},
+                          {"75", 75, false},    {"01", 1, false},    {"127", 127, false}};
     for (const Case& c : cases) {
         auto key = key_for_name(c.name);
         ASSERT_TRUE(key) << c.name;
         EXPECT_EQ(key->make, c.make) << c.name;
         EXPECT_EQ(key->extended, c.extended) << c.name;
     }
-    for (const char* bad : {"", "128", "0x10", "f13", "f0", "leftt", "-1", "ab"}) EXPECT_FALSE(key_for_name(bad)) << bad;
+    for (const char* bad : {"", "128", "0x10", "f13", "f0", "leftt", "-1", "ab"})
+        EXPECT_FALSE(key_for_name(bad)) << bad;
 }
 
 }  // namespace

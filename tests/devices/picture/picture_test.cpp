@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "devices/screen/screen_host.h"
 #include "devices/picture/frame_convert.h"
 #include "devices/picture/letterbox.h"
+#include "devices/screen/screen_host.h"
 #include "devices/screen/vga_tables.h"
 
 namespace {
@@ -14,6 +14,7 @@ struct LetterboxCase {
     Letterbox expected;
 };
 
+// clang-format off
 const LetterboxCase LETTERBOX_CASES[] = {
     {960, 720, {0, 0, 960, 720}},          // the default window
     {1600, 1200, {0, 0, 1600, 1200}},
@@ -23,6 +24,7 @@ const LetterboxCase LETTERBOX_CASES[] = {
     {1001, 751, {0, 0, 1001, 751}},        // an odd size keeps inside the window
     {1280, 1024, {0, 32, 1280, 960}},      // full screen on a 5:4 display
 };
+// clang-format on
 
 TEST(Letterbox, PlacesThePictureAtFourToThree) {
     for (const LetterboxCase& c : LETTERBOX_CASES) {
@@ -37,7 +39,7 @@ TEST(Letterbox, PlacesThePictureAtFourToThree) {
 
 struct AxisCase {
     int source, picture;
-    std::vector<std::int32_t> first;   // of the first picture pixels
+    std::vector<std::int32_t> first;  // of the first picture pixels
     std::vector<std::uint16_t> share;
 };
 
@@ -116,7 +118,8 @@ TEST(WindowPalette, HoldsTheVgaColoursAsXrgb) {
     EXPECT_EQ(palette.colour[32], 0x0000FFu);
     EXPECT_EQ(palette.colour[198], 0x002041u);
     for (int i = 0; i < 256; ++i)
-        EXPECT_EQ(palette.colour[i], std::uint32_t{VGA_PALETTE[i][0]} * 65536 + VGA_PALETTE[i][1] * 256u + VGA_PALETTE[i][2]);
+        EXPECT_EQ(palette.colour[i],
+                  std::uint32_t{VGA_PALETTE[i][0]} * 65536 + VGA_PALETTE[i][1] * 256u + VGA_PALETTE[i][2]);
 }
 
 // Layouts other than XRGB: the channels where the shifts put them, the opaque bits set.
@@ -231,7 +234,7 @@ TEST(FrameConvert, TextCellsShowTheirGlyphsInTheirColours) {
     text_mode_picture(cells.data(), out.data());
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) {
-            bool lit = VGA_FONT['A'][y] & (0x80 >> x);
+            bool lit = VGA_FONT[static_cast<unsigned char>('A')][y] & (0x80 >> x);
             ASSERT_EQ(out[y * TEXT_PICTURE_WIDTH + x], lit ? 14 : 1) << x << "," << y;
             ASSERT_EQ(out[y * TEXT_PICTURE_WIDTH + 8 + x], 12);
             ASSERT_EQ(out[(192 + y) * TEXT_PICTURE_WIDTH + 632 + x], 7);

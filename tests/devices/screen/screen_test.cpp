@@ -46,7 +46,7 @@ TEST_F(ScreenTest, BoxesAndLinesIncludeBothEndsInAnyOrderAndClip) {
     draw_box(20, 20, 24, 23, 4);
     EXPECT_EQ(at(20, 20), 4);
     EXPECT_EQ(at(24, 23), 4);
-    EXPECT_EQ(at(22, 21), 0);  // outline only
+    EXPECT_EQ(at(22, 21), 0);           // outline only
     draw_line(300, 100, 400, 100, 11);  // off the right edge: clipped, no harm
     EXPECT_EQ(at(319, 100), 11);
     draw_line(0, 150, 3, 153, 12);
@@ -88,9 +88,9 @@ TEST_F(ScreenTest, FillStopsAtBordersAndAtRegionsAlreadyPainted) {
     fill_box(0, 60, 50, 70, 7);
     fill_region(3, 100, 111, 80);
     EXPECT_EQ(at(3, 100), 111);
-    EXPECT_EQ(at(10, 65), 111);   // reached through unpainted pixels
-    EXPECT_EQ(at(150, 100), 0);   // inside the ring: untouched
-    EXPECT_EQ(at(100, 50), 80);   // the border itself
+    EXPECT_EQ(at(10, 65), 111);  // reached through unpainted pixels
+    EXPECT_EQ(at(150, 100), 0);  // inside the ring: untouched
+    EXPECT_EQ(at(100, 50), 80);  // the border itself
 
     // Paint equal to border: every non-paint pixel joined to the start changes.
     enter_graphics_mode();
@@ -147,7 +147,8 @@ TEST_F(ScreenTest, CaptureAndPutAreOpaqueAndExact) {
 TEST_F(ScreenTest, BlockOffTheScreenStopsWithAMessageNamingTheCall) {
     BlockImage image{};
     capture_block(0, 0, 8, 8, image);
-    EXPECT_DEATH(put_block(315, 0, image), "put_block: rectangle \\(315, 0\\)-\\(323, 8\\) is not on the 320 x 200 screen");
+    EXPECT_DEATH(put_block(315, 0, image),
+                 "put_block: rectangle \\(315, 0\\)-\\(323, 8\\) is not on the 320 x 200 screen");
     EXPECT_DEATH(capture_block(-1, 0, 3, 3, image), "capture_block");
     EXPECT_DEATH(draw_path("U3 X2"), "draw_path: \"U3 X2\": no path command 'X' at position 4");
 }
@@ -178,7 +179,7 @@ TEST_F(ScreenTest, TextCellsAreOpaqueWrapAndScroll) {
     print_text("\xdb", false);
     set_text_cursor(24, 1);
     print_text("", true);
-    EXPECT_EQ(at(0, 0), 15);    // row 2 moved to row 1
+    EXPECT_EQ(at(0, 0), 15);  // row 2 moved to row 1
     EXPECT_EQ(at(0, 8), 0);
     EXPECT_EQ(at(0, 192), 15);  // row 25 untouched
     EXPECT_EQ(at(0, 184), 0);   // row 24 cleared

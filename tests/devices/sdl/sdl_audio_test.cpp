@@ -2,18 +2,18 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include "devices/host.h"
 #include "devices/clock/clock_host.h"
-#include "devices/sound/note_queue.h"
+#include "devices/host.h"
 #include "devices/sdl/sdl_audio.h"
+#include "devices/sound/note_queue.h"
 #include "devices/sound/sound_host.h"
 #include "devices/sound/speaker.h"
 #include "tests/devices/sound/tone_analysis.h"
@@ -22,7 +22,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr double TICK_SECONDS = static_cast<double>(COUNTS_PER_SOUND_TICK) / TIMER_HZ;
-
 
 double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 

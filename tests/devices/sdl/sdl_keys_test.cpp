@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "devices/sdl/sdl_keys.h"
 #include "devices/keyboard/keyboard_host.h"
+#include "devices/sdl/sdl_keys.h"
 
 namespace {
 

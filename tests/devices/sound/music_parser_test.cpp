@@ -34,6 +34,7 @@ struct Tune {
     std::uint16_t ticks_before_legato, ticks_after_legato;
 };
 
+// clang-format off
 const Tune GAME_TUNES[] = {
     {"MBT255O2L64GDAC", {392, 294, 440, 262}, 6, 7},
     {"MBMLO3T180L32CEG", {523, 659, 784}, 24, 24},
@@ -41,6 +42,7 @@ const Tune GAME_TUNES[] = {
     {"MBT255O2L64BBGD", {494, 494, 392, 294}, 6, 7},
     {"MFMLO2T230L16BDO1F", {494, 294, 175}, 39, 39},
 };
+// clang-format on
 
 void expect_tune(const Tune& tune, MusicState state, std::uint16_t ticks) {
     std::vector<NoteEntry> entries = read_all(tune.text, state);
@@ -102,14 +104,22 @@ TEST(MusicStrings, OctaveSixValuesShiftedWithTheLastBitRoundingUp) {
             int rounded = shift == 0 ? octave_6[i] : (octave_6[i] + (1 << (shift - 1))) >> shift;
             EXPECT_EQ(note_frequency(letters[i], octave), rounded) << letters[i] << octave;
         }
-    struct Named { char letter; int octave; int hz; };
-    for (Named n : {Named{'A', 2, 440}, Named{'C', 2, 262}, Named{'C', 0, 65}, Named{'B', 6, 7902},
-                    Named{'F', 1, 175}, Named{'B', 1, 247}, Named{'C', 1, 131}})
+    struct Named {
+        char letter;
+        int octave;
+        int hz;
+    };
+    for (Named n : {Named{'A', 2, 440}, Named{'C', 2, 262}, Named{'C', 0, 65}, Named{'B', 6, 7902}, Named{'F', 1, 175},
+                    Named{'B', 1, 247}, Named{'C', 1, 131}})
         EXPECT_EQ(note_frequency(n.letter, n.octave), n.hz) << n.letter << n.octave;
 }
 
 TEST(MusicStrings, DurationsInUnitsAndTicks) {
-    struct Case { const char* text; std::vector<std::uint16_t> ticks; };
+    struct Case {
+        const char* text;
+        std::vector<std::uint16_t> ticks;
+    };
+    // clang-format off
     const Case cases[] = {
         {"T120L4C", {262, 37}},       // 200 units: 175 sound, 25 rest
         {"MLT120L4C", {300}},         // a quarter at 120: 300 ticks, about 0.515 s
@@ -119,6 +129,7 @@ TEST(MusicStrings, DurationsInUnitsAndTicks) {
         {"T255L1C", {493, 70}},       // 376 units
         {"MLO0T32L1C", {4500}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         MusicState state;
         std::vector<NoteEntry> entries = read_all(c.text, state);
@@ -136,7 +147,11 @@ TEST(MusicStrings, DurationsInUnitsAndTicks) {
 }
 
 TEST(MusicStrings, RejectsWhatTheSpeakerDoesNotPlay) {
-    struct Case { const char* text; std::size_t at; const char* problem; };
+    struct Case {
+        const char* text;
+        std::size_t at;
+        const char* problem;
+    };
     const Case cases[] = {
         {"MBT255O7L64G", 6, "O needs an octave of 0 to 6"},
         {"T31C", 0, "T needs a tempo of 32 to 255"},
@@ -160,7 +175,8 @@ TEST(MusicStrings, RejectsWhatTheSpeakerDoesNotPlay) {
         MusicReader reader{c.text, 0, MusicState{}};
         MusicNote note;
         MusicStep step;
-        while ((step = read_music_note(reader, note)) == MusicStep::note) {}
+        while ((step = read_music_note(reader, note)) == MusicStep::note) {
+        }
         ASSERT_EQ(step, MusicStep::error) << c.text;
         EXPECT_EQ(reader.problem_at, c.at) << c.text;
         EXPECT_STREQ(reader.problem, c.problem) << c.text;

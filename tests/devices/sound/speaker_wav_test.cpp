@@ -18,7 +18,6 @@ namespace {
 constexpr double RATE = SAMPLE_RATE;
 constexpr double SAMPLES_PER_TICK = static_cast<double>(UNITS_PER_SOUND_TICK) / UNITS_PER_SAMPLE;
 
-
 struct Note {
     double hz;
     int ticks;
@@ -31,7 +30,8 @@ struct Recording {
 
 // A file name of this test's own, so tests running side by side do not meet.
 std::string temp_path(const std::string& name) {
-    return testing::TempDir() + "plinkvort_" + testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
+    return testing::TempDir() + "plinkvort_" + testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+           name;
 }
 
 class SpeakerWav : public HeadlessTest {
@@ -58,7 +58,8 @@ protected:
         EXPECT_TRUE(read_wav(path, samples, rate, error)) << error;
         EXPECT_EQ(rate, SAMPLE_RATE);
         // Every sample of the run, no more: those before the end of virtual time.
-        EXPECT_EQ(static_cast<std::int64_t>(samples.size()), (end * UNITS_PER_COUNT + UNITS_PER_SAMPLE - 1) / UNITS_PER_SAMPLE);
+        EXPECT_EQ(static_cast<std::int64_t>(samples.size()),
+                  (end * UNITS_PER_COUNT + UNITS_PER_SAMPLE - 1) / UNITS_PER_SAMPLE);
         std::filesystem::remove(path);
         return samples;
     }
@@ -84,7 +85,8 @@ const std::vector<Recording> GAME_TUNES = {
     {{"MBT255O1L64ABCD"}, {{220, 7}, {247, 7}, {131, 7}, {147, 7}}},
     {{"MBT255O2L64BBGD"}, {{494, 14}, {392, 7}, {294, 7}}},
     {{"MFMLO2T230L16BDO1F"}, {{494, 39}, {294, 39}, {175, 39}}},
-    {{"MBT255O2L64GDAC", "MBMLO3T180L32CEG"}, {{392, 7}, {294, 7}, {440, 7}, {262, 7}, {523, 24}, {659, 24}, {784, 24}}},
+    {{"MBT255O2L64GDAC", "MBMLO3T180L32CEG"},
+     {{392, 7}, {294, 7}, {440, 7}, {262, 7}, {523, 24}, {659, 24}, {784, 24}}},
 };
 
 }  // namespace
@@ -131,7 +133,8 @@ TEST_F(SpeakerWav, SpeakerIsStillOnceATuneEnds) {
     ASSERT_LT(quiet_from, samples.size());
     for (std::size_t i = quiet_from; i < samples.size(); ++i) ASSERT_EQ(samples[i], 0) << "sample " << i;
     // Before the first edge only the band-limited step's lead-in stirs.
-    for (std::size_t i = 0; i + STEP_HALF_WIDTH + 2 < static_cast<std::size_t>(edges.front()); ++i) ASSERT_EQ(samples[i], 0);
+    for (std::size_t i = 0; i + STEP_HALF_WIDTH + 2 < static_cast<std::size_t>(edges.front()); ++i)
+        ASSERT_EQ(samples[i], 0);
 }
 
 TEST_F(SpeakerWav, AliasesLieFarBelowEveryToneTheGamePlays) {
@@ -168,8 +171,8 @@ TEST_F(SpeakerWav, SamplesDoNotDependOnHowTimeIsCutUp) {
         play_music("MBMLO3T180L32CEG");
         std::vector<std::int16_t> samples(20000);
         for (std::size_t done = 0; done < samples.size();)
-            done += static_cast<std::size_t>(
-                speaker_run(INT64_MAX, samples.data() + done, std::min<int>(chunk, static_cast<int>(samples.size() - done))));
+            done += static_cast<std::size_t>(speaker_run(
+                INT64_MAX, samples.data() + done, std::min<int>(chunk, static_cast<int>(samples.size() - done))));
         EXPECT_EQ(speaker_tick_count(), static_cast<std::uint64_t>(speaker_clock() / UNITS_PER_SOUND_TICK));
         return samples;
     };

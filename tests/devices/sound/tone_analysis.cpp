@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <complex>
+#include <numbers>
 
 namespace {
 
@@ -69,9 +69,12 @@ bool measure_notes(const std::vector<double>& e, const std::vector<double>& expe
     for (std::size_t i = 0; i < halves; ++i) {
         double f = rate / (2 * (e[i + 1] - e[i]));
         bool stray = false;
-        if (j + 1 < count && near(f, expected[j + 1], 0.03)) owner[i] = static_cast<int>(++j);
-        else if (near(f, expected[j], 0.03) && !after_stray) owner[i] = static_cast<int>(j);
-        else stray = true;
+        if (j + 1 < count && near(f, expected[j + 1], 0.03))
+            owner[i] = static_cast<int>(++j);
+        else if (near(f, expected[j], 0.03) && !after_stray)
+            owner[i] = static_cast<int>(j);
+        else
+            stray = true;
         if (stray && (after_stray || i == 0))
             return why = "a half cycle fits no note near sample " + std::to_string(e[i]), false;
         after_stray = stray;
@@ -96,8 +99,10 @@ bool measure_notes(const std::vector<double>& e, const std::vector<double>& expe
     };
     for (std::size_t n = 0; n + 1 < count; ++n) {
         if (first[n] == halves || first[n + 1] == halves || first[n + 1] != last[n] + 1) continue;
-        if (last[n] - first[n] >= 2 && strays(last[n], n)) --last[n];
-        else if (last[n + 1] - first[n + 1] >= 2 && strays(first[n + 1], n + 1)) ++first[n + 1];
+        if (last[n] - first[n] >= 2 && strays(last[n], n))
+            --last[n];
+        else if (last[n + 1] - first[n + 1] >= 2 && strays(first[n + 1], n + 1))
+            ++first[n + 1];
     }
     for (std::size_t n = 0; n < count; ++n) {
         if (first[n] == halves) return why = "note " + std::to_string(n) + " has no whole half cycle", false;

@@ -17,8 +17,8 @@ std::vector<double> find_edges(const std::vector<std::int16_t>& samples);
 std::vector<std::vector<double>> split_at_silences(const std::vector<double>& edges, double gap);
 
 struct MeasuredNote {
-    double frequency;  // Hz
-    double start, end; // samples
+    double frequency;   // Hz
+    double start, end;  // samples
 };
 
 // Measures the notes of one tune's edges, given the frequencies it should play

@@ -6,7 +6,9 @@
 
 namespace {
 
-std::uint32_t u32(const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24; }
+std::uint32_t u32(const unsigned char* p) {
+    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
 std::uint16_t u16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
 
 }  // namespace
@@ -17,7 +19,7 @@ bool read_wav(const std::string& path, std::vector<std::int16_t>& samples, int& 
     if (!in.good() && !in.eof()) return error = "cannot read " + path, false;
     if (bytes.size() < 44) return error = "shorter than a WAV header", false;
     const unsigned char* h = bytes.data();
-    if (std::memcmp(h, "RIFF", 4) || std::memcmp(h + 8, "WAVEfmt ", 8) || std::memcmp(h + 36, "data", 4))
+    if (std::memcmp(h, "RIFF", 4) != 0 || std::memcmp(h + 8, "WAVEfmt ", 8) != 0 || std::memcmp(h + 36, "data", 4) != 0)
         return error = "not a canonical WAV header", false;
     if (u32(h + 16) != 16 || u16(h + 20) != 1 || u16(h + 22) != 1 || u16(h + 32) != 2 || u16(h + 34) != 16)
         return error = "not 16-bit mono PCM", false;

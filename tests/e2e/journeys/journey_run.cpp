@@ -84,7 +84,8 @@ Shot read_shot(const Journey& journey, const std::string& file) {
 }
 
 long frame_of(const Journey& journey, const Fields& state) {
-    static const char* const COLUMNS[] = {"", "ball_x", "ball_y", "ball_dx", "ball_dy", "paddle_x", "score", "balls", "bricks_left"};
+    static const char* const COLUMNS[] = {"",         "ball_x", "ball_y", "ball_dx",    "ball_dy",
+                                          "paddle_x", "score",  "balls",  "bricks_left"};
     long found = -1;
     for (const auto& row : journey.trace) {
         if (row.size() != 9) continue;

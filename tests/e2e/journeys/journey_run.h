@@ -9,11 +9,11 @@
 using Fields = std::map<std::string, std::string>;  // one JSON line of stdout
 
 struct Journey {
-    int status = -1;               // the runner's exit status
-    std::vector<Fields> states;    // the script's state lines, in order
-    std::vector<Fields> events;    // other JSON lines (the exit event)
+    int status = -1;                              // the runner's exit status
+    std::vector<Fields> states;                   // the script's state lines, in order
+    std::vector<Fields> events;                   // other JSON lines (the exit event)
     std::vector<std::vector<std::string>> trace;  // words of each trace line
-    std::filesystem::path folder;  // where its screenshots are
+    std::filesystem::path folder;                 // where its screenshots are
 };
 
 // Runs tests/e2e/journeys/NAME.script with the given runner options.

@@ -4,11 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "devices/screen/screen.h"
 #include "devices/keyboard/keyboard.h"
+#include "devices/screen/screen.h"
 #include "devices/screen/vga_tables.h"
 #include "game/game_state.h"
 #include "screens/big_text.h"
+#include "screens/prompts.h"
 #include "tests/e2e/journeys/journey_run.h"
 
 namespace {
@@ -34,8 +35,8 @@ bool font_lit(const std::string& text, int px, int py) {
 // pixel shows its face colour 15 one pixel up and left, and its shadow where
 // no face covers it.
 void expect_banner(const Shot& shot, const std::string& text, int x, int y, int shadow) {
-    for (int py = 145; py <= 160; ++py)
-        for (int px = 120; px <= 205; ++px) {
+    for (int py = PROMPT_TOP; py <= PROMPT_BOTTOM; ++py)
+        for (int px = PROMPT_LEFT; px <= PROMPT_RIGHT; ++px) {
             int want = font_lit(text, px - x + 1, py - y + 1) ? 15 : font_lit(text, px - x, py - y) ? shadow : 198;
             ASSERT_EQ(shot.at(px, py), want) << text << " at " << px << "," << py;
         }
@@ -48,12 +49,12 @@ bool in_ball(const Fields& state, int x, int y) {
 }
 
 bool ball_clear_of_prompt_area(const Fields& state) {
-    return number(state, "ball_y") + 4 < 145 || number(state, "ball_y") - 4 > 160;
+    return number(state, "ball_y") + 4 < PROMPT_TOP || number(state, "ball_y") - 4 > PROMPT_BOTTOM;
 }
 
 void expect_prompt_area_bare(const Shot& shot, const Fields& state) {
-    for (int py = 145; py <= 160; ++py)
-        for (int px = 120; px <= 205; ++px)
+    for (int py = PROMPT_TOP; py <= PROMPT_BOTTOM; ++py)
+        for (int px = PROMPT_LEFT; px <= PROMPT_RIGHT; ++px)
             if (!in_ball(state, px, py)) {
                 ASSERT_EQ(shot.at(px, py), 198) << px << "," << py;
             }
