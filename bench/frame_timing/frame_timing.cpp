@@ -28,7 +28,8 @@ int main(int argc, char** argv) {
         game.ball_y = 140.0f;
         playing = play_frame() && playing;
     }
-    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+    const auto ns =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
     std::printf("play frame: %.0f ns (%ld frames%s)\n", static_cast<double>(ns) / static_cast<double>(frames), frames,
                 playing ? "" : ", the game ended");
     return 0;

@@ -62,17 +62,17 @@ std::int64_t milliseconds_until(std::int64_t counts) {
 }
 
 // A key from the page: its make code, and whether it sends the 224 prefix.
+// Of the extended keys the cursor block (arrows, Home, PageUp, End, PageDown,
+// Insert, Delete) types its scan code; the keypad's Enter and / type their
+// characters; the rest type nothing.
 Key key_from_page(std::uint8_t make, bool extended) {
     if (!extended) return key_for_make_code(make);
-    switch (make) {
-        case 28: return Key{28, true, 13};   // keypad Enter
-        case 53: return Key{53, true, '/'};  // keypad /
-        case 72: case 75: case 77: case 80:  // arrows
-        case 71: case 73: case 79: case 81:  // Home, PageUp, End, PageDown
-        case 82: case 83:                    // Insert, Delete
-            return Key{make, true, TYPES_SCAN_CODE};
-        default: return Key{make, true, TYPES_NOTHING};
-    }
+    if (make == 28) return Key{28, true, 13};
+    if (make == 53) return Key{53, true, '/'};
+    constexpr std::uint8_t CURSOR_BLOCK[] = {71, 72, 73, 75, 77, 79, 80, 81, 82, 83};
+    for (const std::uint8_t code : CURSOR_BLOCK)
+        if (code == make) return Key{make, true, TYPES_SCAN_CODE};
+    return Key{make, true, TYPES_NOTHING};
 }
 
 // Key events from the page. A press ends the turn's events, so that the game
@@ -149,7 +149,8 @@ void wait_for_something() {
 }  // namespace
 
 void web_host_open() {
-    host.start_of_day = static_cast<std::int64_t>(std::floor(web_start_of_day_ms() * (TIMER_HZ / 1000.0))) % COUNTS_PER_DAY;
+    host.start_of_day =
+        static_cast<std::int64_t>(std::floor(web_start_of_day_ms() * (TIMER_HZ / 1000.0))) % COUNTS_PER_DAY;
     // Canvas pixels are bytes R, G, B, A in memory: a little-endian word.
     host.palette = make_window_palette(0, 8, 16, 0xff000000u);
     keyboard_reset();

@@ -6,7 +6,10 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
-[ $# -eq 1 ] && [ -x "$1" ] || { echo "usage: tests/web/run.sh HEADLESS_RUNNER (an executable)" >&2; exit 2; }
+if [ $# -ne 1 ] || [ ! -x "$1" ]; then
+    echo "usage: tests/web/run.sh HEADLESS_RUNNER (an executable)" >&2
+    exit 2
+fi
 PLINKVORT_HEADLESS=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 export PLINKVORT_HEADLESS
 "$repo/tools/build-web.sh"
