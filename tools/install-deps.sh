@@ -5,7 +5,7 @@
 #   tools/install-deps.sh web    - to build the web page and test it in a browser
 set -euo pipefail
 packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev)
-web=(emscripten chromium nodejs)
+web=(emscripten chromium firefox-esr nodejs)
 # npm comes with nodejs where that is not Debian's own package.
 command -v npm >/dev/null || web+=(npm)
 case "${1:-play}" in

@@ -1,20 +1,9 @@
 # The web page: the game and the web host compiled to WebAssembly by
 # emscripten, with the page's own scripts appended to the one .js file.
-# Included by the top-level CMakeLists.txt when configured with emcmake.
+# Included by the top-level CMakeLists.txt when configured with emcmake, once
+# the game's and the devices' folders are added.
 
 set(PLINKVORT_WEB_OUTPUT "${CMAKE_BINARY_DIR}" CACHE PATH "Folder the page is built into")
-
-# The desktop hosts' targets, which the device folders add sources to; never
-# built here.
-add_library(plinkvort_headless_host OBJECT EXCLUDE_FROM_ALL)
-add_library(plinkvort_sdl_host OBJECT EXCLUDE_FROM_ALL)
-
-add_subdirectory(devices)
-add_subdirectory(game)
-add_subdirectory(playfield)
-add_subdirectory(ball)
-add_subdirectory(input)
-add_subdirectory(screens)
 
 set(web_dir ${CMAKE_CURRENT_SOURCE_DIR}/web)
 set(bridge ${CMAKE_CURRENT_SOURCE_DIR}/devices/web/web_bridge.js)

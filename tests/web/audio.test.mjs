@@ -1,18 +1,10 @@
 // The page's sound: silent, with its hint, until a key; then the speaker's
 // samples, made by the game's own synthesis, scheduled in Web Audio.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { openGame, startBrowser, startServer, tap } from './support.mjs';
+import { test } from 'node:test';
+import { browserSession, openGame, tap } from './support.mjs';
 
-let server, browser;
-before(async () => {
-  server = await startServer();
-  browser = await startBrowser();
-});
-after(async () => {
-  await browser?.close();
-  server?.stop();
-});
+const session = browserSession();
 
 // Upward zero crossings in `samples` from `from` over `span` samples: the
 // pitch, in Hz at 48 kHz.
@@ -24,13 +16,13 @@ function pitch(samples, from, span) {
 }
 
 test('before a key the page shows the sound hint and hands out no samples', async () => {
-  const page = await openGame(browser, server.url);
+  const page = await openGame(session.browser, session.url);
   assert.equal(await page.isVisible('#sound-hint'), true);
   assert.equal(await page.evaluate(() => window.plinkvort.speaker.running()), false);
 });
 
 test('the first note of a game, the paddle sound (O2 B), reaches Web Audio at its pitch', async () => {
-  const page = await openGame(browser, server.url);
+  const page = await openGame(session.browser, session.url);
   await page.evaluate(() => {
     window.heard = [];
     window.plinkvort.speaker.listeners.push((samples, end, when) => window.heard.push({ samples: [...samples], end, when }));

@@ -2,13 +2,13 @@
 // the canvas and checked pixel by pixel against the headless runner's shots
 // of the same screen.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import {
-  canvasPixels, headlessShots, openGame, paddleLeft, stablePicture, startBrowser, startServer, tap, tapUntil,
+  browserSession, canvasPixels, headlessShots, openGame, paddleLeft, stablePicture, tap, tapUntil,
   waitForPicture,
 } from './support.mjs';
 
-let server, browser;
+const session = browserSession();
 const times = (from, to, step) => Array.from({ length: Math.round((to - from) / step) + 1 }, (_, i) => +(from + i * step).toFixed(3));
 
 // The title screen over its first seconds: everything but the pulsing outline.
@@ -20,15 +20,6 @@ const titleAt = (downs) => stablePicture(headlessShots(['at 0.3', ...Array(downs
 // Paused at any moment from 1.1 to 2.1 s after Enter, before the first brick.
 const paused = () => stablePicture(times(1.4, 2.4, 0.05).flatMap((at) =>
   headlessShots(['at 0.3', 'tap enter', `at ${at}`, 'tap p'], [at + 0.3, at + 0.8])));
-
-before(async () => {
-  server = await startServer();
-  browser = await startBrowser();
-});
-after(async () => {
-  await browser?.close();
-  server?.stop();
-});
 
 async function startGame(page) {
   await tap(page, 'Enter');
@@ -50,14 +41,14 @@ async function waitForServe(page) {
 }
 
 test('the title screen shows as the headless runner draws it, from a sub-path', async () => {
-  const page = await openGame(browser, server.url);
-  assert.match(server.url, /\/games\/plinkvort\/$/);
+  const page = await openGame(session.browser, session.url);
+  assert.match(session.url, /\/games\/plinkvort\/$/);
   await waitForPicture(page, title(), 'the title screen');
   assert.deepEqual(page.errors, []);
 });
 
 test('Down and Enter open the options screen', async () => {
-  const page = await openGame(browser, server.url);
+  const page = await openGame(session.browser, session.url);
   await waitForPicture(page, title(), 'the title screen');
   await tapUntil(page, 'ArrowDown', titleAt(1), 'the title with Options chosen');
   const options = stablePicture(headlessShots(['at 0.3', 'tap down', 'tap enter'], times(1.2, 3, 0.2)));
@@ -65,12 +56,12 @@ test('Down and Enter open the options screen', async () => {
 });
 
 test('Enter starts a game: the status bar and "Get Ready!"', async () => {
-  const page = await openGame(browser, server.url);
+  const page = await openGame(session.browser, session.url);
   await startGame(page);
 });
 
 test('the paddle moves while Right is held and stops, suspended, when the page loses focus', async () => {
-  const page = await openGame(browser, server.url);
+  const page = await openGame(session.browser, session.url);
   await startGame(page);
   await waitForServe(page);
   const start = await paddleLeft(page);
@@ -98,12 +89,16 @@ test('the paddle moves while Right is held and stops, suspended, when the page l
 });
 
 test('P pauses, and Q then Y return to the title', async () => {
-  const page = await openGame(browser, server.url);
+  const page = await openGame(session.browser, session.url);
   await startGame(page);
   await waitForServe(page);
   await page.waitForTimeout(350);
   await tap(page, 'KeyP');
   await waitForPicture(page, paused(), 'the game paused');
+  // Nothing changes while paused, and nothing is drawn.
+  const drawn = await page.evaluate(() => window.plinkvort.frames_drawn);
+  await page.waitForTimeout(500);
+  assert.equal(await page.evaluate(() => window.plinkvort.frames_drawn), drawn, 'no picture drawn while paused');
   await tap(page, 'KeyP');
   await tap(page, 'KeyQ');
   await tap(page, 'KeyY');
@@ -111,7 +106,7 @@ test('P pauses, and Q then Y return to the title', async () => {
 });
 
 test('Exit shows the text screen, and Play again starts the program afresh', async () => {
-  const page = await openGame(browser, server.url);
+  const page = await openGame(session.browser, session.url);
   await waitForPicture(page, title(), 'the title screen');
   await tapUntil(page, 'ArrowDown', titleAt(1), 'the title with Options chosen');
   await tapUntil(page, 'ArrowDown', titleAt(2), 'the title with Exit chosen');

@@ -2,24 +2,16 @@
 // keys as [make code | 256 for the 224 prefix, down] pairs, recorded where
 // the page hands them to the game.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { openGame, recordKeys, sentKeys, startBrowser, startServer } from './support.mjs';
+import { test } from 'node:test';
+import { browserSession, openGame, recordKeys, sentKeys } from './support.mjs';
 
-let server, browser;
-before(async () => {
-  server = await startServer();
-  browser = await startBrowser();
-});
-after(async () => {
-  await browser?.close();
-  server?.stop();
-});
+const session = browserSession();
 
 const ALT = 56, ENTER = 28, RIGHT = 77 + 256, LEFT = 75 + 256, UP = 72 + 256, DOWN = 80 + 256;
 const N = 49, Y = 21, P = 25, Q = 16, X = 45;
 
 test('keys by position, letters by label; the game keys do nothing to the page', async () => {
-  const page = await openGame(browser, server.url);
+  const page = await openGame(session.browser, session.url);
   await recordKeys(page);
   await page.evaluate(() => {
     window.prevented = [];
@@ -39,7 +31,7 @@ test('keys by position, letters by label; the game keys do nothing to the page',
 });
 
 test('F11 and Alt+Enter switch full screen and never reach the game; a lone Alt waits for what follows', async () => {
-  const page = await openGame(browser, server.url);
+  const page = await openGame(session.browser, session.url);
   await recordKeys(page);
   const cases = [
     { keys: ['F11'], sent: [], switches: 1 },
@@ -62,7 +54,7 @@ test('F11 and Alt+Enter switch full screen and never reach the game; a lone Alt 
 });
 
 test('losing focus lets go of every held key', async () => {
-  const page = await openGame(browser, server.url);
+  const page = await openGame(session.browser, session.url);
   await recordKeys(page);
   await page.keyboard.down('ArrowLeft');
   await page.keyboard.down('Shift');
@@ -96,7 +88,7 @@ const press = (b) => { window.test_pad.buttons[b] = { pressed: true, value: 1 };
 const release = (b) => { window.test_pad.buttons[b] = { pressed: false, value: 0 }; };
 
 test('a gamepad: the stick presses past half its travel and lets go below 35 %', async () => {
-  const page = await openGame(browser, server.url, fakePad);
+  const page = await openGame(session.browser, session.url, fakePad);
   await recordKeys(page);
   await page.evaluate(() => window.dispatchEvent(new Event('gamepadconnected')));
   const steps = [
@@ -119,7 +111,7 @@ test('a gamepad: the stick presses past half its travel and lets go below 35 %',
 });
 
 test('gamepad buttons: A, B, Y, Start, Back and the D-pad send the keys that stand for them', async () => {
-  const page = await openGame(browser, server.url, fakePad);
+  const page = await openGame(session.browser, session.url, fakePad);
   await recordKeys(page);
   await page.evaluate(() => window.dispatchEvent(new Event('gamepadconnected')));
   const buttons = [[0, ENTER], [1, N], [3, Y], [9, P], [8, Q], [12, UP], [13, DOWN], [14, LEFT], [15, RIGHT]];
@@ -131,7 +123,7 @@ test('gamepad buttons: A, B, Y, Start, Back and the D-pad send the keys that sta
 });
 
 test('a key held on the keyboard and on the pad is pressed once and let go when neither holds it', async () => {
-  const page = await openGame(browser, server.url, fakePad);
+  const page = await openGame(session.browser, session.url, fakePad);
   await recordKeys(page);
   await page.evaluate(() => window.dispatchEvent(new Event('gamepadconnected')));
   await page.keyboard.down('ArrowRight');

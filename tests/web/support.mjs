@@ -7,13 +7,16 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { createInterface } from 'node:readline';
 import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
+import { after, before } from 'node:test';
+import { chromium, firefox } from 'playwright-core';
 import { readIndexedPng } from './indexed_png.mjs';
 
 const repo = resolve(fileURLToPath(new URL('.', import.meta.url)), '../..');
 const pageDir = process.env.PLINKVORT_WEB_DIR || join(repo, 'build-web');
 const headless = process.env.PLINKVORT_HEADLESS;
-const chromiumPath = process.env.PLINKVORT_CHROMIUM || '/usr/bin/chromium';
+// PLINKVORT_BROWSER=firefox runs the tests in Debian's firefox-esr instead,
+// driven over WebDriver BiDi.
+const browserName = process.env.PLINKVORT_BROWSER || 'chromium';
 
 // The static server, serving the page from a sub-path as a player's host might.
 export async function startServer() {
@@ -27,8 +30,27 @@ export async function startServer() {
   return { url, stop: () => server.kill() };
 }
 
+// The server and a browser for one test file, started before its tests and
+// stopped after them: `session.url`, `session.browser`.
+export function browserSession() {
+  const session = {};
+  before(async () => {
+    session.server = await startServer();
+    session.url = session.server.url;
+    session.browser = await startBrowser();
+  });
+  after(async () => {
+    await session.browser?.close();
+    session.server?.stop();
+  });
+  return session;
+}
+
 export async function startBrowser() {
-  return chromium.launch({ executablePath: chromiumPath, args: ['--no-sandbox'] });
+  if (browserName === 'firefox')
+    return firefox.launch({ channel: 'moz-firefox', executablePath: '/usr/bin/firefox-esr' });
+  if (browserName !== 'chromium') throw new Error(`PLINKVORT_BROWSER is chromium or firefox, not ${browserName}`);
+  return chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
 }
 
 // A fresh page with the game loaded and its first picture shown. `init` runs
