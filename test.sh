@@ -18,7 +18,8 @@ ctest --test-dir build --output-on-failure -j"$jobs"
 
 cmake -S . -B build-sanitize -DPLINKVORT_WERROR=ON -DPLINKVORT_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build-sanitize -j"$jobs"
-ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -LE window
+ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -LE 'window|package'
 
-# The web page, built with emscripten into build-web/, in Debian's chromium.
+# The web page, built with emscripten into build-web/, in Debian's chromium
+# and firefox-esr.
 tests/web/run.sh build/programs/plinkvort-headless

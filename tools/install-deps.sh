@@ -9,8 +9,12 @@ web=(emscripten chromium firefox-esr nodejs)
 # npm comes with nodejs where that is not Debian's own package.
 command -v npm >/dev/null || web+=(npm)
 case "${1:-play}" in
-  test) packages+=(python3 libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils libx11-dev imagemagick
-                   clang-format clang-tidy shellcheck "${web[@]}") ;;
+  test)
+    packages+=(python3 libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils libx11-dev imagemagick
+               clang-format clang-tidy shellcheck "${web[@]}")
+    # Installing and packaging: the metadata validators, the Debian package tools.
+    packages+=(appstream desktop-file-utils man-db file dpkg-dev fakeroot lintian)
+    ;;
   web) packages=(cmake make "${web[@]}") ;;
 esac
 missing=()

@@ -165,17 +165,23 @@ void wait_for_something() {
 
 }  // namespace
 
-bool sdl_host_open(std::string& error) {
+bool sdl_host_open(const WindowOptions& options, std::string& error) {
     // SDL falls back to its offscreen driver when no display can be reached;
     // the game needs a real one, so unless the user chose a driver, only those
     // that show a picture are tried.
     if (!std::getenv("SDL_VIDEODRIVER"))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("WAYLAND_DISPLAY") ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
+    // The desktop matches the window to its entry by the X11 class or the
+    // Wayland app id; a class the user set is left alone.
+    if (options.app_id) {
+        SDL_setenv("SDL_VIDEO_X11_WMCLASS", options.app_id, 0);
+        SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", options.app_id, 0);
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("no display (") + SDL_GetError() + ")";
         return false;
     }
-    if (!window_open(error)) {
+    if (!window_open(options, error)) {
         SDL_Quit();
         return false;
     }

@@ -261,17 +261,31 @@ bool set_up_drawing(std::string& error) {
     return true;
 }
 
+// The icon the desktop shows for the window, from RGBA bytes.
+void set_icon(const WindowOptions& options) {
+    if (!options.icon || options.icon_size <= 0) return;
+    SDL_Surface* icon =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(options.icon), options.icon_size,
+                                           options.icon_size, 32, options.icon_size * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return;
+    SDL_SetWindowIcon(win.window, icon);
+    SDL_FreeSurface(icon);
+}
+
 }  // namespace
 
-bool window_open(std::string& error) {
-    int width = 0, height = 0;
-    initial_size(width, height);
-    win.window = SDL_CreateWindow("PlinkVORT", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+bool window_open(const WindowOptions& options, std::string& error) {
+    int width = options.width, height = options.height;
+    if (width <= 0 || height <= 0) initial_size(width, height);
+    win.fullscreen = options.fullscreen;
+    const Uint32 flags =
+        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    win.window = SDL_CreateWindow("PlinkVORT", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!win.window) {
         error = SDL_GetError();
         return false;
     }
+    set_icon(options);
     SDL_SetWindowMinimumSize(win.window, 320, 240);
     // Keys are read as keys, never as composed text.
     SDL_StopTextInput();

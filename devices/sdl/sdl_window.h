@@ -1,14 +1,17 @@
 #pragma once
 #include <string>
 
+#include "devices/sdl/window_options.h"
+
 // The game's window: the screen device's picture shown at 4:3, letterboxed.
 
 constexpr int DEFAULT_WINDOW_WIDTH = 960;
 constexpr int DEFAULT_WINDOW_HEIGHT = 720;
 
-// Opens the window and its renderer (video must be initialised). False with
-// SDL's reason when that fails.
-bool window_open(std::string& error);
+// Opens the window and its renderer (video must be initialised), at the size
+// and in the state asked for, with the icon given. False with SDL's reason
+// when that fails.
+bool window_open(const WindowOptions& options, std::string& error);
 void window_close();
 
 // Shows what the screen device holds now: the rows that changed since the

@@ -15,6 +15,7 @@ namespace {
 
 constexpr const char* USAGE =
     "usage: plinkvort-headless [--clock-start SECONDS] [--trace FILE] [--wav FILE] SCRIPT\n"
+    "       plinkvort-headless --help | --version\n"
     "       SCRIPT is a file, or - for standard input\n";
 
 int usage(const std::string& problem) {
@@ -48,6 +49,9 @@ int main(int argc, char** argv) {
             (arg == "--trace" ? options.trace_path : options.wav_path) = file;
         } else if (arg == "--help" || arg == "-h") {
             std::fputs(USAGE, stdout);
+            return 0;
+        } else if (arg == "--version") {
+            std::puts("plinkvort-headless " PLINKVORT_VERSION);
             return 0;
         } else if (arg.size() > 1 && arg[0] == '-') {
             return usage("unknown option '" + arg + "'");

@@ -28,18 +28,10 @@ for tool in Xvfb xdotool xwininfo import convert od awk; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (tools/install-deps.sh test)"
 done
 
-# A display number of its own: the server picks a free one and reports it. It
-# must not reset when its last client leaves, since the game is started twice.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-DISPLAY=":$(head -n1 "$work/display")"
-export DISPLAY
-for _ in $(seq 100); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
-xwininfo -root >/dev/null 2>&1 || fail "Xvfb on $DISPLAY does not answer"
-unset SDL_VIDEODRIVER WAYLAND_DISPLAY
-export SDL_AUDIODRIVER=dummy
+# The game is started twice: the server must not reset in between.
+# shellcheck source=tests/support/xvfb.sh
+source "$(dirname "$0")/../support/xvfb.sh"
+start_xvfb "$work"
 
 start_game() {
     "$game" >"$work/out" 2>"$work/err" &

@@ -1,0 +1,83 @@
+#include "programs/window/command_line.h"
+
+#include <charconv>
+#include <cstring>
+
+const char* const WINDOW_USAGE =
+    "usage: plinkvort [--fullscreen] [--window WIDTHxHEIGHT]\n"
+    "A brick-breaking arcade game for one player, in a window.\n"
+    "\n"
+    "options:\n"
+    "  --fullscreen            start on the whole display\n"
+    "  --window WIDTHxHEIGHT   the window's first size, at least 320x240\n"
+    "                          (without it: 960x720, or less to fit the display)\n"
+    "  --help                  show this help and exit\n"
+    "  --version               show the version and exit\n"
+    "\n"
+    "keys:\n"
+    "  Up, Down, Enter         choose in the menus\n"
+    "  Left, Right             move the paddle (other keys can be set in Options)\n"
+    "  P                       pause; P again resumes\n"
+    "  Q                       quit the game; answer Y or N\n"
+    "  F11, Alt+Enter          switch between window and full screen\n"
+    "\n"
+    "The headless runner, plinkvort-headless, plays the game from a script.\n";
+
+namespace {
+
+constexpr int MIN_WIDTH = 320, MIN_HEIGHT = 240;
+constexpr int MAX_SIDE = 16384;
+
+// A whole number of 1 to 5 digits filling [begin, end).
+bool read_side(const char* begin, const char* end, int& side) {
+    if (begin == end || end - begin > 5) return false;
+    auto [stop, error] = std::from_chars(begin, end, side);
+    return error == std::errc{} && stop == end;
+}
+
+// WIDTHxHEIGHT, both within the sizes a window can take.
+bool read_size(const std::string& text, int& width, int& height) {
+    const std::size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    const char* s = text.c_str();
+    return read_side(s, s + x, width) && read_side(s + x + 1, s + text.size(), height) && width >= MIN_WIDTH &&
+           height >= MIN_HEIGHT && width <= MAX_SIDE && height <= MAX_SIDE;
+}
+
+CommandLine refuse(const std::string& problem) {
+    CommandLine line;
+    line.action = CommandLine::Action::refuse;
+    line.problem = problem + " (see plinkvort --help)";
+    return line;
+}
+
+}  // namespace
+
+CommandLine read_command_line(int argc, const char* const* argv) {
+    CommandLine line;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            line.action = CommandLine::Action::help;
+            return line;
+        }
+        if (arg == "--version") {
+            line.action = CommandLine::Action::version;
+            return line;
+        }
+        if (arg == "--fullscreen") {
+            line.window.fullscreen = true;
+        } else if (arg == "--window" || arg.rfind("--window=", 0) == 0) {
+            const bool joined = arg != "--window";
+            if (!joined && i + 1 >= argc) return refuse("--window needs a size, WIDTHxHEIGHT");
+            const std::string size = joined ? arg.substr(std::strlen("--window=")) : argv[++i];
+            if (!read_size(size, line.window.width, line.window.height))
+                return refuse("--window needs WIDTHxHEIGHT of at least 320x240, not '" + size + "'");
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return refuse("unknown option '" + arg + "'");
+        } else {
+            return refuse("unexpected argument '" + arg + "'");
+        }
+    }
+    return line;
+}

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The two programs' command lines, case by case, without a display: each
+# argument's exit status and first line of output (stdout, else stderr). An
+# argument the window program refuses must be named before any window is
+# tried, so its message is about the argument, never about the display.
+#   command_line_test.sh PLINKVORT PLINKVORT_HEADLESS VERSION
+set -uo pipefail
+game=$1
+headless=$2
+version=$3
+failures=0
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# program | arguments (one string, split on spaces) | status | first line
+cases=(
+    "game|--help|0|usage: plinkvort [--fullscreen] [--window WIDTHxHEIGHT]"
+    "game|-h|0|usage: plinkvort [--fullscreen] [--window WIDTHxHEIGHT]"
+    "game|--version|0|plinkvort $version"
+    "game|--bogus|2|plinkvort: unknown option '--bogus' (see plinkvort --help)"
+    "game|-x|2|plinkvort: unknown option '-x' (see plinkvort --help)"
+    "game|level3|2|plinkvort: unexpected argument 'level3' (see plinkvort --help)"
+    "game|--window|2|plinkvort: --window needs a size, WIDTHxHEIGHT (see plinkvort --help)"
+    "game|--window 640|2|plinkvort: --window needs WIDTHxHEIGHT of at least 320x240, not '640' (see plinkvort --help)"
+    "game|--window 640x|2|plinkvort: --window needs WIDTHxHEIGHT of at least 320x240, not '640x' (see plinkvort --help)"
+    "game|--window 319x240|2|plinkvort: --window needs WIDTHxHEIGHT of at least 320x240, not '319x240' (see plinkvort --help)"
+    "game|--window 640x-480|2|plinkvort: --window needs WIDTHxHEIGHT of at least 320x240, not '640x-480' (see plinkvort --help)"
+    "game|--window 99999x480|2|plinkvort: --window needs WIDTHxHEIGHT of at least 320x240, not '99999x480' (see plinkvort --help)"
+    "game|--window=axb|2|plinkvort: --window needs WIDTHxHEIGHT of at least 320x240, not 'axb' (see plinkvort --help)"
+    "game|--fullscreen --bogus|2|plinkvort: unknown option '--bogus' (see plinkvort --help)"
+    "game|--bogus --help|2|plinkvort: unknown option '--bogus' (see plinkvort --help)"
+    # Accepted: the game goes on to open its window and finds no display.
+    "game||1|plinkvort: cannot open a window: no display ("
+    "game|--fullscreen|1|plinkvort: cannot open a window: no display ("
+    "game|--window 640x480|1|plinkvort: cannot open a window: no display ("
+    "game|--window=320x240 --fullscreen|1|plinkvort: cannot open a window: no display ("
+    "headless|--help|0|usage: plinkvort-headless [--clock-start SECONDS] [--trace FILE] [--wav FILE] SCRIPT"
+    "headless|--version|0|plinkvort-headless $version"
+    "headless|--bogus|2|plinkvort-headless: unknown option '--bogus'"
+)
+
+for case in "${cases[@]}"; do
+    IFS='|' read -r program args want_status want_line <<<"$case"
+    binary=$game
+    [ "$program" = headless ] && binary=$headless
+    read -ra argv <<<"$args"
+    out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$binary" "${argv[@]}" 2>"$work/err")
+    status=$?
+    err=$(cat "$work/err")
+    line=$(printf '%s\n' "${out:-$err}" | head -n1)
+    # A refusal is one line on stderr and nothing on stdout.
+    one_line=yes
+    if [ "$want_status" = 2 ]; then
+        [ -z "$out" ] && [ "$(printf '%s\n' "$err" | wc -l)" -eq 1 ] || one_line=no
+        [ "$program" = headless ] && one_line=yes  # the runner adds its usage
+    fi
+    matches=no
+    if [[ $want_line == *"(" ]]; then [[ $line == "$want_line"* ]] && matches=yes; else [ "$line" = "$want_line" ] && matches=yes; fi
+    if [ "$status" = "$want_status" ] && [ "$matches" = yes ] && [ "$one_line" = yes ]; then
+        printf 'ok   %-9s %-34s %s  %s\n' "$program" "'$args'" "$status" "$line"
+    else
+        printf 'FAIL %-9s %-34s status %s (want %s), first line: %s (want: %s)%s\n' "$program" "'$args'" \
+            "$status" "$want_status" "$line" "$want_line" "$([ "$one_line" = no ] && echo ', not one line on stderr')"
+        failures=$((failures + 1))
+    fi
+done
+
+# --help fits one screen of 24 lines of 80 columns.
+help=$("$game" --help)
+[ "$(printf '%s\n' "$help" | wc -l)" -le 24 ] || { echo "FAIL: --help is longer than 24 lines"; failures=$((failures + 1)); }
+[ "$(printf '%s\n' "$help" | awk '{ if (length > m) m = length } END { print m }')" -le 80 ] ||
+    { echo "FAIL: --help has lines over 80 columns"; failures=$((failures + 1)); }
+for key in F11 Alt+Enter --fullscreen --window --version; do
+    [[ $help == *"$key"* ]] || { echo "FAIL: --help does not mention $key"; failures=$((failures + 1)); }
+done
+
+[ "$failures" -eq 0 ] || { echo "$failures case(s) failed"; exit 1; }

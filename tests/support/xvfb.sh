@@ -1,0 +1,21 @@
+# shellcheck shell=bash
+# Sourced by the tests that run the window under a virtual X server.
+# start_xvfb WORK starts one on a display number of its own (the server picks a
+# free one and reports it) that does not reset when its last client leaves,
+# waits until it answers, and points DISPLAY at it, with SDL on X11 and the
+# dummy audio driver. Sets xvfb_pid, for the caller's cleanup; calls the
+# caller's fail when the server does not come up.
+start_xvfb() {
+    local work=$1
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+    # shellcheck disable=SC2034  # read by the caller's cleanup
+    xvfb_pid=$!
+    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+    [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    DISPLAY=":$(head -n1 "$work/display")"
+    export DISPLAY
+    for _ in $(seq 100); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
+    xwininfo -root >/dev/null 2>&1 || fail "Xvfb on $DISPLAY does not answer"
+    unset SDL_VIDEODRIVER WAYLAND_DISPLAY
+    export SDL_AUDIODRIVER=dummy
+}
