@@ -36,11 +36,13 @@ function stickHeld(value, sign, was_held) {
 }
 
 class GamepadReader {
-  constructor(holds) {
+  constructor(holds, active) {
     this.holds = holds;
+    this.active = active;  // false while the page is away: the pads are not read
     // Per pad index: input name -> 'down' | 'stale' (let go while away, held
     // since: ignored until released).
     this.inputs = new Map();
+    this.returning = false;  // the first reading after the page was away
     this.timer = null;
     window.addEventListener('gamepadconnected', () => this.watch());
     window.addEventListener('gamepaddisconnected', (event) => this.forget(event.gamepad.index));
@@ -72,7 +74,10 @@ class GamepadReader {
   key_of(name) { return Number(name.split('/')[1]); }
 
   poll() {
+    if (!this.active()) return;
     const pads = this.pads();
+    const returning = this.returning;
+    this.returning = false;
     for (const index of [...this.inputs.keys()]) if (!pads.some((pad) => pad.index === index)) this.forget(index);
     for (const pad of pads) {
       if (pad.mapping !== 'standard' && pad.mapping !== '') continue;
@@ -80,19 +85,23 @@ class GamepadReader {
       const inputs = this.inputs.get(pad.index);
       for (const { button, key } of PAD_BUTTONS) {
         const b = pad.buttons[button];
-        this.set(pad.index, inputs, 'b' + button + '/' + key, !!b && (b.pressed || b.value > STICK_PRESS));
+        this.set(pad.index, inputs, 'b' + button + '/' + key, !!b && (b.pressed || b.value > STICK_PRESS), returning);
       }
       for (const { axis, sign, key } of PAD_STICK) {
         const name = 'a' + axis + (sign > 0 ? '+' : '-') + '/' + key;
         const value = pad.axes[axis] || 0;
-        this.set(pad.index, inputs, name, stickHeld(value, sign, inputs.get(name) === 'down'));
+        this.set(pad.index, inputs, name, stickHeld(value, sign, inputs.get(name) === 'down'), returning);
       }
     }
   }
 
-  set(index, inputs, name, held) {
+  // `returning`: what is held at the first reading after the page was away
+  // was pressed meanwhile or before, and counts only once let go.
+  set(index, inputs, name, held, returning) {
     const state = inputs.get(name);
-    if (held && state === undefined) {
+    if (held && state === undefined && returning) {
+      inputs.set(name, 'stale');
+    } else if (held && state === undefined) {
       inputs.set(name, 'down');
       this.holds.hold(this.key_of(name), this.holder(index, name));
     } else if (!held && state !== undefined) {
@@ -101,9 +110,10 @@ class GamepadReader {
     }
   }
 
-  // Focus lost: every pad key is let go, and inputs still held on return
-  // count only once they have been let go and pressed again.
+  // Focus lost: every pad key is let go, and inputs held on return count
+  // only once they have been let go and pressed again.
   let_go_all() {
+    this.returning = true;
     for (const [index, inputs] of this.inputs)
       for (const [name, state] of inputs)
         if (state === 'down') {

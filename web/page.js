@@ -33,8 +33,8 @@ class ProgramRun {
     return false;
   }
 
-  showFrame(heap, rgba, width, height) {
-    this.page.take_frame(heap.subarray(rgba, rgba + width * height * 4), width, height);
+  showFrame(heap, rgba, width, height, first_row, end_row) {
+    this.page.take_frame(heap.subarray(rgba, rgba + width * height * 4), width, height, first_row, end_row);
     this.frame_pending = true;
     requestAnimationFrame(() => {
       this.page.draw_frame();
@@ -92,13 +92,14 @@ class Page {
     this.canvas = document.getElementById('screen');
     this.context = this.canvas.getContext('2d', { alpha: false });
     this.image = null;
+    this.dirty_first = this.dirty_end = null;  // rows of `image` not yet on the canvas
     this.first_picture_ms = null;
     this.frames_drawn = 0;
     this.speaker = new SpeakerOutput();
     this.speaker.on_state = () => this.show_sound_hint();
     this.holds = new KeyHolds((key, down) => this.run && this.run.send_key(key, down));
     this.keyboard = new KeyboardReader(this.holds, () => this.toggle_fullscreen());
-    this.pads = new GamepadReader(this.holds);
+    this.pads = new GamepadReader(this.holds, () => !this.away());
     this.focused = true;
     this.run = null;
     this.runs_started = 0;
@@ -137,19 +138,31 @@ class Page {
     note.hidden = false;
   }
 
-  take_frame(pixels, width, height) {
-    if (!this.image || this.image.width !== width || this.image.height !== height)
+  // Rows [first_row, end_row) of the picture changed; they are drawn at the
+  // next display frame, with any others that change before it.
+  take_frame(pixels, width, height, first_row, end_row) {
+    if (!this.image || this.image.width !== width || this.image.height !== height) {
       this.image = new ImageData(width, height);
-    this.image.data.set(pixels);
+      first_row = 0;
+      end_row = height;
+    }
+    const from = first_row * width * 4, to = end_row * width * 4;
+    this.image.data.set(pixels.subarray(from, to), from);
+    this.dirty_first = Math.min(this.dirty_first ?? height, first_row);
+    this.dirty_end = Math.max(this.dirty_end ?? 0, end_row);
   }
 
   draw_frame() {
-    if (!this.image) return;
-    if (this.canvas.width !== this.image.width || this.canvas.height !== this.image.height) {
-      this.canvas.width = this.image.width;
-      this.canvas.height = this.image.height;
+    if (!this.image || this.dirty_first === null) return;
+    const { width, height } = this.image;
+    if (this.canvas.width !== width || this.canvas.height !== height) {
+      this.canvas.width = width;  // which clears it: drawn whole
+      this.canvas.height = height;
+      this.dirty_first = 0;
+      this.dirty_end = height;
     }
-    this.context.putImageData(this.image, 0, 0);
+    this.context.putImageData(this.image, 0, 0, 0, this.dirty_first, width, this.dirty_end - this.dirty_first);
+    this.dirty_first = this.dirty_end = null;
     this.frames_drawn += 1;
     if (this.first_picture_ms === null) this.first_picture_ms = performance.now();
   }

@@ -12,7 +12,9 @@ mergeInto(LibraryManager.library, {
   web_suspended: function () { return Module.page.suspended() ? 1 : 0; },
   // Whether the page can take a picture now (the last one is on the canvas).
   web_wants_frame: function () { return Module.page.wantsFrame() ? 1 : 0; },
-  web_show_frame: function (rgba, width, height) { Module.page.showFrame(HEAPU8, rgba, width, height); },
+  web_show_frame: function (rgba, width, height, first_row, end_row) {
+    Module.page.showFrame(HEAPU8, rgba, width, height, first_row, end_row);
+  },
   web_audio_running: function () { return Module.page.audioRunning() ? 1 : 0; },
   // Samples (16-bit) ending at `end_seconds` of game time.
   web_play_samples: function (samples, count, end_seconds) {

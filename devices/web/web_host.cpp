@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "devices/clock/clock_host.h"
 #include "devices/host.h"
@@ -45,6 +46,7 @@ struct HostState {
     double last_audio_ms = 0;
     WindowPalette palette{};
     std::uint8_t text_pixels[TEXT_PICTURE_WIDTH * TEXT_PICTURE_HEIGHT];
+    std::uint8_t shown[TEXT_PICTURE_WIDTH * TEXT_PICTURE_HEIGHT];  // the picture last handed over
     std::uint32_t rgba[TEXT_PICTURE_WIDTH * TEXT_PICTURE_HEIGHT];
 };
 
@@ -94,9 +96,11 @@ bool picture_pending() {
 }
 
 // The screen as RGBA pixels for the page's canvas: 320 x 200, or the text
-// mode's 640 x 200.
+// mode's 640 x 200. Only the rows that differ from the picture last handed
+// over are converted and handed over again.
 void show_picture() {
     if (!picture_pending() || !web_wants_frame()) return;
+    const bool whole = !host.shown_any || screen_mode() != host.shown_mode;
     host.shown_change_count = screen_change_count();
     host.shown_mode = screen_mode();
     host.shown_any = true;
@@ -108,8 +112,17 @@ void show_picture() {
         width = TEXT_PICTURE_WIDTH;
         height = TEXT_PICTURE_HEIGHT;
     }
-    for (int i = 0; i < width * height; ++i) host.rgba[i] = host.palette.colour[source[i]];
-    web_show_frame(host.rgba, width, height);
+    const auto row_bytes = static_cast<std::size_t>(width);
+    auto row_changed = [&](int y) {
+        return whole || std::memcmp(source + y * width, host.shown + y * width, row_bytes) != 0;
+    };
+    int first = 0, end = height;
+    while (first < height && !row_changed(first)) ++first;
+    if (first == height) return;
+    while (!row_changed(end - 1)) --end;
+    std::memcpy(host.shown + first * width, source + first * width, row_bytes * static_cast<std::size_t>(end - first));
+    for (int i = first * width; i < end * width; ++i) host.rgba[i] = host.palette.colour[source[i]];
+    web_show_frame(host.rgba, width, height, first, end);
 }
 
 void advance_audio(bool now_anyway) {

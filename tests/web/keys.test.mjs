@@ -142,3 +142,20 @@ test('a key held on the keyboard and on the pad is pressed once and let go when 
   });
   assert.deepEqual(await sentKeys(page), [[LEFT, true], [LEFT, false]]);
 });
+
+test('a pad is not read while the page is away, and what it held then counts once let go', async () => {
+  const page = await openGame(session.browser, session.url, fakePad);
+  await recordKeys(page);
+  await page.evaluate(() => window.dispatchEvent(new Event('gamepadconnected')));
+  await setPad(page, press, 0);
+  await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+  await setPad(page, press, 1);
+  assert.deepEqual(await sentKeys(page), [[ENTER, true], [ENTER, false]]);
+  await page.evaluate(() => window.dispatchEvent(new Event('focus')));
+  await setPad(page, release, 1);
+  // A, still held from before, and B, pressed while away, wait to be let go.
+  assert.deepEqual(await sentKeys(page), []);
+  await setPad(page, release, 0);
+  await setPad(page, press, 0);
+  assert.deepEqual(await sentKeys(page), [[ENTER, true]]);
+});
