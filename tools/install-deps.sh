@@ -12,6 +12,9 @@ case "${1:-play}" in
   test)
     packages+=(python3 libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils libx11-dev imagemagick
                clang-format clang-tidy shellcheck "${web[@]}")
+    # Fuzzing and thread checks (clang with libFuzzer and the sanitizer runtimes),
+    # the WAV stream check (sox), the ordinary-user runs of the output tests (setpriv).
+    packages+=(clang libclang-rt-14-dev llvm sox util-linux)
     # Installing and packaging: the metadata validators, the Debian package tools.
     packages+=(appstream desktop-file-utils man-db file dpkg-dev fakeroot lintian)
     ;;

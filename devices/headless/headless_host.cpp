@@ -3,16 +3,23 @@
 // depends on the real clock, so the same script gives the same bytes.
 #include "devices/headless/headless_host.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 
 #include "devices/clock/clock_host.h"
 #include "devices/headless/headless_audio.h"
 #include "devices/headless/output_file.h"
 #include "devices/headless/png_shot.h"
+#include "devices/headless/quoted_text.h"
 #include "devices/host.h"
 #include "devices/host_support/idle_watch.h"
 #include "devices/keyboard/keyboard_host.h"
@@ -31,6 +38,7 @@ struct HeadlessState {
     std::int64_t bounce_calls = 0;
     OutputFile trace;
     bool running = false;
+    bool stdout_taken = false;  // an output writes to standard output itself
 };
 
 HeadlessState host;
@@ -50,22 +58,71 @@ std::int64_t next_event_time() {
     throw HeadlessStop(status, message);
 }
 
+// Standard output carries the state lines: losing one fails the run.
+void write_stdout(const std::string& text) {
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0) return;
+    stop(2, std::string("cannot write standard output: ") + std::strerror(errno ? errno : EIO));
+}
+
+std::string where(const ScriptEvent& event) { return host.script.name + ":" + std::to_string(event.line); }
+
+// What standard output is, as output_identity tells files apart; "" for a
+// terminal or nothing.
+std::string stdout_identity() {
+    struct stat info;
+    if (fstat(1, &info) != 0 || S_ISCHR(info.st_mode)) return "";
+    return "file " + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+}
+
+// Two outputs to one file would leave a mixture of both: refused before the
+// run, naming both. Shots may share a file (each replaces the last); an
+// output may be standard output unless the script writes state lines there.
+bool outputs_apart(std::string& error) {
+    std::map<std::string, std::string> users;  // identity -> first use
+    std::string stdout_file = stdout_identity();
+    bool taken = false;
+    auto use = [&](const std::string& path, const std::string& who, bool shot) {
+        std::string identity = output_identity(path);
+        if (identity.empty()) return true;
+        if (identity == stdout_file) taken = true;
+        auto [place, fresh] = users.emplace(identity, who);
+        if (fresh || (shot && place->second.rfind("the shot", 0) == 0)) return true;
+        error = "'" + quoted(path) + "' is written by both " + place->second + " and " + who;
+        return false;
+    };
+    if (!host.options.trace_path.empty() && !use(host.options.trace_path, "--trace", false)) return false;
+    if (!host.options.wav_path.empty() && !use(host.options.wav_path, "--wav", false)) return false;
+    for (const ScriptEvent& event : host.script.events)
+        if (event.action == ScriptAction::shot &&
+            !use(host.script.files[event.file], "the shot at " + where(event), true))
+            return false;
+    host.stdout_taken = taken;
+    if (!taken) return true;
+    for (const ScriptEvent& event : host.script.events) {
+        if (event.action != ScriptAction::state) continue;
+        for (const auto& [identity, who] : users)
+            if (identity == stdout_file)
+                error = "standard output is written by both " + who + " and the state line at " + where(event);
+        return false;
+    }
+    return true;
+}
+
 void fire(const ScriptEvent& event) {
     std::string error;
     switch (event.action) {
         case ScriptAction::press: keyboard_key_down(event.key, host.now); break;
         case ScriptAction::release: keyboard_key_up(event.key); break;
         case ScriptAction::shot:
-            if (!write_png_shot(event.file, error))
-                stop(2, host.script.name + ":" + std::to_string(event.line) + ": " + error);
+            if (!write_png_shot(host.script.files[event.file], error)) stop(2, where(event) + ": " + error);
             break;
         case ScriptAction::state: {
             std::string line = "{\"t\":" + seconds_text(host.now) + ",\"mode\":\"" +
                                (screen_mode() == ScreenMode::text ? "text" : "graphics") + "\"";
             if (host.options.state_fields) host.options.state_fields(line);
             line += "}\n";
-            std::fwrite(line.data(), 1, line.size(), stdout);
-            std::fflush(stdout);
+            write_stdout(line);
             break;
         }
         case ScriptAction::end: headless_finish(0);
@@ -88,13 +145,14 @@ std::int64_t next_clock_tick() { return host.now + counts_to_next_tick(host_time
 
 }  // namespace
 
-bool headless_start(const HeadlessOptions& options, const Script& script, std::string& error) {
+bool headless_start(const HeadlessOptions& options, Script script, std::string& error) {
     host.trace.discard();
     host = HeadlessState{};
     host.options = options;
-    host.script = script;
+    host.script = std::move(script);
     host.start_of_day = std::llround(options.clock_start * static_cast<double>(TIMER_HZ)) % COUNTS_PER_DAY;
     keyboard_reset();
+    if (!outputs_apart(error)) return false;
     if (!options.trace_path.empty() && !host.trace.open(options.trace_path, error)) return false;
     if (!headless_audio_open(options.wav_path, error)) {
         host.trace.discard();
@@ -107,14 +165,9 @@ bool headless_start(const HeadlessOptions& options, const Script& script, std::s
 
 std::int64_t headless_now() { return host.now; }
 
-std::string seconds_text(std::int64_t counts) {
-    char text[64];
-    auto end = std::to_chars(text, text + sizeof text, static_cast<double>(counts) / static_cast<double>(TIMER_HZ)).ptr;
-    return std::string(text, end);
-}
-
 void headless_finish(int status) {
     std::string error;
+    write_stdout("");
     if (!host.trace.commit(error)) stop(2, error);
     if (!headless_audio_close(true, error)) stop(2, error);
     host.running = false;
@@ -150,8 +203,13 @@ void host_note_bounce() {
 }
 
 void host_exit(int status) {
-    std::printf("{\"event\":\"exit\",\"status\":%d,\"t\":%s,\"mode\":\"%s\"}\n", status, seconds_text(host.now).c_str(),
-                screen_mode() == ScreenMode::text ? "text" : "graphics");
-    std::fflush(stdout);
+    std::string line = "{\"event\":\"exit\",\"status\":" + std::to_string(status) + ",\"t\":" + seconds_text(host.now) +
+                       ",\"mode\":\"" + (screen_mode() == ScreenMode::text ? "text" : "graphics") + "\"}\n";
+    // With an output on standard output the exit line goes to stderr, beside
+    // the messages, rather than into the middle of that output.
+    if (host.stdout_taken)
+        std::fputs(line.c_str(), stderr);
+    else
+        write_stdout(line);
     headless_finish(status);
 }

@@ -28,15 +28,13 @@ struct HeadlessStop : std::runtime_error {
     HeadlessStop(int code, const std::string& why) : std::runtime_error(why), status(code) {}
 };
 
-// Resets the devices and the virtual clock and arms the script. False, with a
-// message, when an output file cannot be opened.
-bool headless_start(const HeadlessOptions& options, const Script& script, std::string& error);
+// Resets the devices and the virtual clock and arms the script (kept, not
+// copied, when moved in). False, with a message, when an output file cannot be
+// opened or two outputs would write the same file.
+bool headless_start(const HeadlessOptions& options, Script script, std::string& error);
 
 // Virtual time since the run started, in timer counts.
 std::int64_t headless_now();
-
-// Virtual time as seconds, in the shortest form that reads back exactly.
-std::string seconds_text(std::int64_t counts);
 
 // Ends the run as the script's end does: output files completed, status returned.
 [[noreturn]] void headless_finish(int status);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "devices/headless/output_file.h"
+#include "devices/headless/quoted_text.h"
 #include "devices/screen/screen_host.h"
 #include "devices/screen/vga_tables.h"
 
@@ -57,7 +58,7 @@ bool write_png_shot(const std::string& path, std::string& error) {
     if (!out.open(path, error)) return false;
     if (!encode(out.file, pixels, width, height)) {
         out.discard();
-        error = "cannot write '" + path + "': PNG encoding failed";
+        error = "cannot write '" + quoted(path) + "': PNG encoding failed";
         return false;
     }
     return out.commit(error);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "devices/headless/quoted_text.h"
+
 namespace {
 
 constexpr std::uint64_t HEADER_BYTES = 44;
@@ -17,11 +19,17 @@ void put_u16(unsigned char* p, std::uint16_t v) {
     p[1] = static_cast<unsigned char>(v >> 8);
 }
 
-void header(unsigned char* h, int sample_rate, std::uint64_t samples) {
+// A stream cannot be rewound to fill the sizes in, so its header says what
+// sox writes on a pipe for a length not known yet: data of 0x7FFFF000 bytes
+// (a size sox takes as "not given"), RIFF size to match. sox reads such a
+// stream to its end without complaint.
+constexpr std::uint32_t UNKNOWN_DATA_BYTES = 0x7FFFF000;
+
+void header(unsigned char* h, int sample_rate, std::uint64_t samples, bool stream) {
     auto data_bytes = static_cast<std::uint32_t>(samples * 2);
     const char* tags = "RIFF\0\0\0\0WAVEfmt ";
     for (int i = 0; i < 16; ++i) h[i] = static_cast<unsigned char>(tags[i]);
-    put_u32(h + 4, data_bytes + 36);
+    put_u32(h + 4, (stream ? UNKNOWN_DATA_BYTES : data_bytes) + 36);
     put_u32(h + 16, 16);  // format block size
     put_u16(h + 20, 1);   // PCM
     put_u16(h + 22, 1);   // mono
@@ -30,7 +38,7 @@ void header(unsigned char* h, int sample_rate, std::uint64_t samples) {
     put_u16(h + 32, 2);                                            // bytes per frame
     put_u16(h + 34, 16);                                           // bits per sample
     h[36] = 'd', h[37] = 'a', h[38] = 't', h[39] = 'a';
-    put_u32(h + 40, data_bytes);
+    put_u32(h + 40, stream ? UNKNOWN_DATA_BYTES : data_bytes);
 }
 
 }  // namespace
@@ -40,7 +48,7 @@ bool WavFile::open(const std::string& path, int rate, std::string& error) {
     sample_rate = rate;
     if (!file.open(path, error)) return false;
     unsigned char h[HEADER_BYTES];
-    header(h, sample_rate, 0);
+    header(h, sample_rate, 0, file.stream);
     std::fwrite(h, 1, HEADER_BYTES, file.file);
     return true;
 }
@@ -51,7 +59,7 @@ void WavFile::write(const std::int16_t* data, int count) {
     for (int done = 0; done < count;) {
         int n = std::min(count - done, 1024);
         for (int i = 0; i < n; ++i) put_u16(bytes + 2 * i, static_cast<std::uint16_t>(data[done + i]));
-        if (samples + static_cast<std::uint64_t>(n) <= MAX_SAMPLES)
+        if (file.stream || samples + static_cast<std::uint64_t>(n) <= MAX_SAMPLES)
             std::fwrite(bytes, 2, static_cast<std::size_t>(n), file.file);
         samples += static_cast<std::uint64_t>(n);
         done += n;
@@ -60,13 +68,14 @@ void WavFile::write(const std::int16_t* data, int count) {
 
 bool WavFile::commit(std::string& error) {
     if (!file.file) return true;
+    if (file.stream) return file.commit(error);
     if (samples > MAX_SAMPLES) {
-        error = "cannot write '" + file.path + "': the run's sound is too long for a WAV file";
+        error = "cannot write '" + quoted(file.path) + "': the run's sound is too long for a WAV file";
         file.discard();
         return false;
     }
     unsigned char h[HEADER_BYTES];
-    header(h, sample_rate, samples);
+    header(h, sample_rate, samples, false);
     std::fseek(file.file, 0, SEEK_SET);
     std::fwrite(h, 1, HEADER_BYTES, file.file);
     return file.commit(error);

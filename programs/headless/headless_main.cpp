@@ -1,13 +1,16 @@
 // plinkvort-headless: the game on a virtual clock, driven by a script.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iostream>
-#include <sstream>
 #include <string>
+#include <utility>
 
 #include "devices/headless/headless_host.h"
+#include "devices/headless/output_file.h"
 #include "game/start_up.h"
 #include "programs/headless/game_report.h"
 
@@ -23,9 +26,26 @@ int usage(const std::string& problem) {
     return 2;
 }
 
+// Writes an answer on standard output: 0, or 2 with a message when it is lost.
+int print(const char* text) {
+    if (std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0) return 0;
+    std::fprintf(stderr, "plinkvort-headless: cannot write standard output: %s\n", std::strerror(errno));
+    return 2;
+}
+
+// A standard stream that is closed gets /dev/null opened the wrong way round
+// in its place: using it fails, as using the closed stream would, and no file
+// the run opens can land on its number and take its writes.
+void hold_standard_streams() {
+    for (int fd = 0; fd <= 2; ++fd)
+        if (fcntl(fd, F_GETFD) < 0 && errno == EBADF && open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY) < 0)
+            std::exit(2);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    hold_standard_streams();
     HeadlessOptions options;
     options.state_fields = state_fields;
     options.trace_fields = trace_fields;
@@ -48,11 +68,9 @@ int main(int argc, char** argv) {
             if (!file || !*file) return usage(arg + " needs a file name");
             (arg == "--trace" ? options.trace_path : options.wav_path) = file;
         } else if (arg == "--help" || arg == "-h") {
-            std::fputs(USAGE, stdout);
-            return 0;
+            return print(USAGE);
         } else if (arg == "--version") {
-            std::puts("plinkvort-headless " PLINKVORT_VERSION);
-            return 0;
+            return print("plinkvort-headless " PLINKVORT_VERSION "\n");
         } else if (arg.size() > 1 && arg[0] == '-') {
             return usage("unknown option '" + arg + "'");
         } else if (!script_path.empty()) {
@@ -63,24 +81,21 @@ int main(int argc, char** argv) {
     }
     if (script_path.empty()) return usage("no script given");
 
-    std::stringstream text;
-    if (script_path == "-") {
-        text << std::cin.rdbuf();
-    } else {
-        std::ifstream file(script_path, std::ios::binary);
-        if (!file) {
-            std::fprintf(stderr, "plinkvort-headless: cannot read script '%s'\n", script_path.c_str());
-            return 2;
-        }
-        text << file.rdbuf();
-    }
     Script script;
     std::string error;
-    if (!parse_script(script_path == "-" ? "stdin" : script_path, text.str(), script, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 2;
+    {
+        std::string text;
+        if (!read_script_file(script_path, text, error)) {
+            std::fprintf(stderr, "plinkvort-headless: %s\n", error.c_str());
+            return 2;
+        }
+        if (!parse_script(script_path == "-" ? "stdin" : script_path, text, script, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 2;
+        }
     }
-    if (!headless_start(options, script, error)) {
+    remove_temporaries_on_signals();
+    if (!headless_start(options, std::move(script), error)) {
         std::fprintf(stderr, "plinkvort-headless: %s\n", error.c_str());
         return 2;
     }
