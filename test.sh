@@ -38,4 +38,4 @@ tests/fuzz/run_fuzz.sh build-fuzz
 
 # The web page, built with emscripten into build-web/, in Debian's chromium
 # and firefox-esr.
-tests/web/run.sh build/programs/plinkvort-headless
+tests/web/run.sh build/plinkvort-headless

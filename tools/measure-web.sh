@@ -48,7 +48,7 @@ window_host() {
     for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
     DISPLAY=":$(head -n1 "$work/display")"
     export DISPLAY
-    SDL_AUDIODRIVER=dummy build/programs/plinkvort 2>/dev/null &
+    SDL_AUDIODRIVER=dummy build/plinkvort 2>/dev/null &
     game_pid=$!
     local window=""
     for _ in $(seq 100); do
@@ -66,6 +66,6 @@ window_host() {
 
 window_host >"$work/window.txt" &
 window_pid=$!
-(cd tests/web && PLINKVORT_HEADLESS="$PWD/../../build/programs/plinkvort-headless" node measure.mjs "$seconds")
+(cd tests/web && PLINKVORT_HEADLESS="$PWD/../../build/plinkvort-headless" node measure.mjs "$seconds")
 wait "$window_pid"
 cat "$work/window.txt"
