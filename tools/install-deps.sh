@@ -4,20 +4,22 @@
 #   tools/install-deps.sh test   - to build and run every test as well
 #   tools/install-deps.sh web    - to build the web page and test it in a browser
 set -euo pipefail
-packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev)
+packages=(cmake g++ make pkg-config libsdl2-dev libasound2-dev libx11-dev libpng-dev)
+if [ "${1:-play}" = test ]; then
+  packages+=(python3 libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils imagemagick
+             clang-format clang-tidy shellcheck)
+  # Fuzzing and thread checks (clang with libFuzzer and the sanitizer runtimes),
+  # the WAV stream check (sox), the ordinary-user runs of the output tests (setpriv).
+  packages+=(clang libclang-rt-14-dev llvm sox util-linux)
+  # Installing and packaging: the metadata validators, the Debian package tools.
+  packages+=(appstream desktop-file-utils man-db file dpkg-dev fakeroot lintian)
+fi
+# The web page and its browser tests (tools/build-web.sh, tests/web/). npm
+# comes with nodejs where that is not Debian's own package.
 web=(emscripten chromium firefox-esr nodejs)
-# npm comes with nodejs where that is not Debian's own package.
 command -v npm >/dev/null || web+=(npm)
 case "${1:-play}" in
-  test)
-    packages+=(python3 libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils libx11-dev imagemagick
-               clang-format clang-tidy shellcheck "${web[@]}")
-    # Fuzzing and thread checks (clang with libFuzzer and the sanitizer runtimes),
-    # the WAV stream check (sox), the ordinary-user runs of the output tests (setpriv).
-    packages+=(clang libclang-rt-14-dev llvm sox util-linux)
-    # Installing and packaging: the metadata validators, the Debian package tools.
-    packages+=(appstream desktop-file-utils man-db file dpkg-dev fakeroot lintian)
-    ;;
+  test) packages+=("${web[@]}") ;;
   web) packages=(cmake make "${web[@]}") ;;
 esac
 missing=()

@@ -11,6 +11,8 @@
 #include <mutex>
 #include <thread>
 
+#include "devices/sdl/alsa_messages.h"
+#include "devices/sound/note_queue.h"
 #include "devices/sound/sound_host.h"
 #include "devices/sound/speaker.h"
 
@@ -23,8 +25,9 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr int FRAMES = 512;
 // A device that has not called back for this long has stopped.
 constexpr auto STALLED = std::chrono::seconds(1);
-// How often the system clock runs the player when there is no device: about
-// as often as a device would ask for a buffer, so a silent game still sleeps.
+// How often the system clock runs the player when there is no device and a
+// tune is playing: about as often as a device would ask for a buffer. With
+// nothing queued or sounding the player sleeps until play_music wakes it.
 constexpr auto CLOCK_STEP = std::chrono::milliseconds(10);
 constexpr std::int64_t UNITS_PER_SECOND = TIMER_HZ * UNITS_PER_COUNT;
 
@@ -34,11 +37,13 @@ struct SdlAudio {
     SDL_AudioDeviceID device = 0;
     std::atomic<bool> on_clock{false};  // the system clock drives the player, not the device
     std::thread clock_thread;
-    std::mutex lock;                 // guards ticks and closing
+    std::mutex lock;                 // guards what follows
     std::condition_variable ticked;  // the player has had another tick
-    std::condition_variable closed;  // wakes the clock thread to stop
+    std::condition_variable wake;    // for the clock thread: notes, suspension over, closing
     std::uint64_t ticks = 0;
     bool closing = false;
+    bool notes_queued = false;  // play_music queued notes since the clock thread last looked
+    bool suspended = false;
 };
 
 SdlAudio audio;
@@ -67,12 +72,40 @@ std::int64_t units_since(SteadyClock::time_point start) {
     return us / 1000000 * UNITS_PER_SECOND + us % 1000000 * UNITS_PER_SECOND / 1000000;
 }
 
+bool player_idle() {
+    NoteQueueView queue = note_queue_view();
+    return !queue.sounding && queue.count == 0;
+}
+
+void notes_queued() {
+    if (!audio.on_clock.load()) return;
+    {
+        std::lock_guard<std::mutex> hold(audio.lock);
+        audio.notes_queued = true;
+    }
+    audio.wake.notify_all();
+}
+
+// The player on the system clock. While it sleeps (nothing to play, or the
+// game suspended) the speaker's clock stands still, and it carries on from
+// where it stood, so a note queued after a long silence starts within a sound
+// tick, as it would on a device.
 void run_on_clock() {
+    std::unique_lock<std::mutex> hold(audio.lock);
     SteadyClock::time_point start = SteadyClock::now();
     std::int64_t base = speaker_clock();
-    std::unique_lock<std::mutex> hold(audio.lock);
     while (!audio.closing) {
-        audio.closed.wait_for(hold, CLOCK_STEP, [] { return audio.closing; });
+        if (audio.suspended || (!audio.notes_queued && player_idle())) {
+            audio.wake.wait(
+                hold, [] { return audio.closing || (!audio.suspended && (audio.notes_queued || !player_idle())); });
+            audio.notes_queued = false;
+            start = SteadyClock::now();
+            base = speaker_clock();
+            continue;
+        }
+        audio.notes_queued = false;
+        audio.wake.wait_for(hold, CLOCK_STEP, [] { return audio.closing || audio.suspended; });
+        if (audio.closing) break;
         hold.unlock();
         speaker_run(base + units_since(start), nullptr, 0);
         publish_ticks();
@@ -88,16 +121,33 @@ void run_on_clock_instead(const char* why) {
     audio.clock_thread = std::thread(run_on_clock);
 }
 
+// No device opened: the audio subsystem is shut down again, so that none of
+// its threads (ALSA's hot-plug watch) stays behind, and the player runs on the
+// system clock. ALSA's first complaint, if any, names the reason.
+void play_in_silence() {
+    char why[512];
+    const char* alsa = alsa_first_message();
+    if (*alsa)
+        std::snprintf(why, sizeof why, "no sound (%s; ALSA: %s)", SDL_GetError(), alsa);
+    else
+        std::snprintf(why, sizeof why, "no sound (%s)", SDL_GetError());
+    if (audio.subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    audio.subsystem = false;
+    alsa_messages_release();
+    run_on_clock_instead(why);
+}
+
 }  // namespace
 
 void sdl_audio_open() {
     if (audio.open) return;
     audio.open = true;
     audio.closing = false;
-    char why[256];
+    audio.suspended = false;
+    sound_set_wake_player(notes_queued);
+    alsa_messages_hold();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::snprintf(why, sizeof why, "no sound (%s)", SDL_GetError());
-        run_on_clock_instead(why);
+        play_in_silence();
         return;
     }
     audio.subsystem = true;
@@ -108,12 +158,14 @@ void sdl_audio_open() {
     want.samples = FRAMES;
     want.callback = fill_buffer;
     SDL_AudioSpec have{};
+    // The reason a device would not open is among the messages from here on.
+    alsa_messages_hold();
     audio.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (audio.device == 0) {
-        std::snprintf(why, sizeof why, "no sound (%s)", SDL_GetError());
-        run_on_clock_instead(why);
+        play_in_silence();
         return;
     }
+    alsa_messages_release();
     SDL_PauseAudioDevice(audio.device, 0);
 }
 
@@ -124,7 +176,7 @@ void sdl_audio_close() {
         std::lock_guard<std::mutex> hold(audio.lock);
         audio.closing = true;
     }
-    audio.closed.notify_all();
+    audio.wake.notify_all();
     audio.ticked.notify_all();
     if (audio.clock_thread.joinable()) audio.clock_thread.join();
     if (audio.device) SDL_CloseAudioDevice(audio.device);
@@ -133,10 +185,23 @@ void sdl_audio_close() {
     audio.subsystem = false;
     audio.on_clock = false;
     audio.open = false;
+    sound_set_wake_player(nullptr);
+}
+
+void sdl_audio_suspend(bool suspended) {
+    if (!audio.open) return;
+    if (audio.device && !audio.on_clock.load()) SDL_PauseAudioDevice(audio.device, suspended ? 1 : 0);
+    {
+        std::lock_guard<std::mutex> hold(audio.lock);
+        audio.suspended = suspended;
+    }
+    audio.wake.notify_all();
 }
 
 void sdl_audio_wait_for_player() {
     if (!audio.open) sdl_audio_open();
+    // A silent player with nothing to play has no tick to wait for.
+    if (audio.on_clock.load() && player_idle()) return;
     std::unique_lock<std::mutex> hold(audio.lock);
     std::uint64_t seen = audio.ticks;
     bool moved = audio.ticked.wait_for(hold, STALLED, [&] { return audio.ticks != seen || audio.closing; });

@@ -9,6 +9,11 @@
 // already open.
 void sdl_audio_open();
 
+// While the game is suspended (the window lost focus) the device is paused, or
+// the silent player sleeps; either way queued notes wait and the speaker's
+// clock stands still until the game carries on.
+void sdl_audio_suspend(bool suspended);
+
 // At program end: drops what is queued, silences the speaker, stops the player
 // and closes the device and the audio subsystem.
 void sdl_audio_close();

@@ -3,13 +3,20 @@
 // at the display's rate when something was drawn. When the game is waiting (a
 // run of polls with nothing drawn) it sleeps until the next moment that can
 // change what a poll answers: a clock tick, a typematic repeat, an input event
-// or the next presentation.
+// or the next presentation. Window events are taken at most once a
+// millisecond while the game polls, so a run of polls microseconds apart does
+// not call into the display server each time.
+//
+// When the window loses focus every held key is released and the game is
+// suspended: the host stops answering polls, sleeping in its event wait, until
+// focus returns, and the game's clock stands still meanwhile.
 #include "devices/sdl/sdl_host.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -20,9 +27,12 @@
 #include "devices/host_support/idle_watch.h"
 #include "devices/keyboard/keyboard_host.h"
 #include "devices/screen/screen_host.h"
+#include "devices/sdl/alt_rule.h"
 #include "devices/sdl/sdl_audio.h"
 #include "devices/sdl/sdl_keys.h"
 #include "devices/sdl/sdl_window.h"
+#include "devices/sdl/sdl_x11.h"
+#include "devices/sdl/suspend_clock.h"
 
 namespace {
 
@@ -30,30 +40,47 @@ using SteadyClock = std::chrono::steady_clock;
 
 // The longest single sleep, so that nothing can hold the host for long.
 constexpr std::int64_t LONGEST_WAIT_MS = 100;
+// While suspended: SDL settles a focus change a little after the X event, so
+// the wait looks again now and then (four times a second, no CPU to speak of).
+constexpr int SUSPENDED_WAIT_MS = 250;
 constexpr std::int64_t NS_PER_SECOND = 1000000000;
+// Window events are taken at most this often while the game polls.
+constexpr std::int64_t PUMP_INTERVAL = TIMER_HZ / 1000;
 
 struct HostState {
     SteadyClock::time_point start;
     std::int64_t start_of_day = 0;  // time of day at `start`, timer counts
     IdleWatch idle;
     std::uint32_t presented_change_count = 0;
-    bool redraw = true;             // the window needs its picture again
+    bool redraw = true;              // the window needs its picture again
+    bool pending = false;            // something new to show since the last presentation
+    std::int64_t pending_since = 0;  // counts, since when
+    bool sound_opened = false;
     std::int64_t next_present = 0;  // counts since start
     std::int64_t present_interval = TIMER_HZ / 60;
     // The PC key each SDL scancode sent when it went down, so that its release
     // matches even if the layout changed meanwhile; host keys are swallowed.
     std::optional<Key> held[SDL_NUM_SCANCODES];
     bool swallowed[SDL_NUM_SCANCODES];
+    SDL_Keycode keycode[SDL_NUM_SCANCODES];  // of each key as it went down
+    AltRule alt;
+    SuspendClock suspension;
+    bool focus_lost = false;     // suspend once the events in hand are taken
+    std::int64_t last_pump = 0;  // real counts
+    bool pumped = false;
     bool open = false;
 };
 
 HostState host;
 
-// Timer counts since the host started.
-std::int64_t counts_now() {
+// Timer counts since the host started, suspensions included.
+std::int64_t real_counts_now() {
     std::int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now() - host.start).count();
     return ns / NS_PER_SECOND * TIMER_HZ + ns % NS_PER_SECOND * TIMER_HZ / NS_PER_SECOND;
 }
+
+// The game's timer counts since the host started: suspensions left out.
+std::int64_t counts_now() { return suspend_clock_game_time(host.suspension, real_counts_now()); }
 
 // Whole milliseconds until `counts` (since start), rounded up so the sleep
 // ends at or after that moment.
@@ -75,28 +102,60 @@ std::int64_t local_time_of_day_counts() {
            COUNTS_PER_DAY;
 }
 
-// F11 and Alt+Enter switch between window and full screen; the game never
-// sees them.
-bool is_host_key(const SDL_Keysym& key) {
-    bool enter = key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER;
-    return key.scancode == SDL_SCANCODE_F11 || (enter && (key.mod & KMOD_ALT));
+KeyKind kind_of(SDL_Scancode scancode) {
+    if (scancode == SDL_SCANCODE_LALT || scancode == SDL_SCANCODE_RALT) return KeyKind::alt;
+    if (scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER) return KeyKind::enter;
+    return KeyKind::other;
 }
 
+void toggle_fullscreen() {
+    window_toggle_fullscreen();
+    host.redraw = true;
+}
+
+void press(SDL_Scancode scancode) {
+    std::optional<Key> key = pc_key_for_sdl(scancode, host.keycode[scancode]);
+    if (!key) return;
+    host.held[scancode] = key;
+    keyboard_key_down(*key, counts_now());
+}
+
+void release(SDL_Scancode scancode) {
+    if (!host.held[scancode]) return;
+    keyboard_key_up(*host.held[scancode]);
+    host.held[scancode].reset();
+}
+
+void carry_out(const KeySteps& steps) {
+    for (int i = 0; i < steps.count; ++i) {
+        const auto scancode = static_cast<SDL_Scancode>(steps.step[i].key);
+        switch (steps.step[i].action) {
+            case KeyAction::press: press(scancode); break;
+            case KeyAction::release: release(scancode); break;
+            case KeyAction::toggle_full_screen: toggle_fullscreen(); break;
+        }
+    }
+}
+
+// F11 and Alt+Enter switch between window and full screen; the game never
+// sees them. Alt itself follows the rule of alt_rule.h.
 void key_down(const SDL_KeyboardEvent& event) {
     // The keyboard device makes the typematic repeats itself.
     if (event.repeat) return;
     SDL_Scancode scancode = event.keysym.scancode;
     if (scancode < 0 || scancode >= SDL_NUM_SCANCODES) return;
-    if (is_host_key(event.keysym)) {
+    if (scancode == SDL_SCANCODE_F11) {
         host.swallowed[scancode] = true;
-        window_toggle_fullscreen();
-        host.redraw = true;
+        toggle_fullscreen();
         return;
     }
-    std::optional<Key> key = pc_key_for_sdl(scancode, event.keysym.sym);
-    if (!key) return;
-    host.held[scancode] = key;
-    keyboard_key_down(*key, counts_now());
+    host.keycode[scancode] = event.keysym.sym;
+    KeySteps steps = alt_rule_key_down(host.alt, scancode, kind_of(scancode));
+    bool reaches_game = false;
+    for (int i = 0; i < steps.count; ++i)
+        reaches_game |= steps.step[i].action == KeyAction::press && steps.step[i].key == scancode;
+    if (!reaches_game && kind_of(scancode) != KeyKind::alt) host.swallowed[scancode] = true;
+    carry_out(steps);
 }
 
 void key_up(const SDL_KeyboardEvent& event) {
@@ -106,9 +165,21 @@ void key_up(const SDL_KeyboardEvent& event) {
         host.swallowed[scancode] = false;
         return;
     }
-    if (!host.held[scancode]) return;
-    keyboard_key_up(*host.held[scancode]);
-    host.held[scancode].reset();
+    carry_out(alt_rule_key_up(host.alt, scancode, kind_of(scancode)));
+}
+
+// Every held key goes up at once, so the paddle never runs on by itself.
+void release_every_key() {
+    for (int scancode = 0; scancode < SDL_NUM_SCANCODES; ++scancode) {
+        release(static_cast<SDL_Scancode>(scancode));
+        host.swallowed[scancode] = false;
+    }
+    alt_rule_reset(host.alt);
+}
+
+void window_gone() {
+    std::fprintf(stderr, "plinkvort: the window was closed by another program\n");
+    host_exit(0);
 }
 
 void handle(const SDL_Event& event) {
@@ -117,8 +188,18 @@ void handle(const SDL_Event& event) {
         case SDL_KEYDOWN: key_down(event.key); break;
         case SDL_KEYUP: key_up(event.key); break;
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
-                host.present_interval = TIMER_HZ / window_refresh_rate();
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+                    host.present_interval = TIMER_HZ / window_refresh_rate();
+                    window_display_changed();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    release_every_key();
+                    host.focus_lost = true;
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED: host.focus_lost = false; break;
+                default: break;
+            }
             host.redraw = true;
             break;
         case SDL_RENDER_DEVICE_RESET:
@@ -126,16 +207,54 @@ void handle(const SDL_Event& event) {
             host.redraw = true;
             break;
         case SDL_RENDER_TARGETS_RESET: host.redraw = true; break;
+        case SDL_SYSWMEVENT:
+            if (x11_window_destroyed(event)) window_gone();
+            break;
         default: break;
     }
 }
 
-void take_events() {
+void take_pumped_events() {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) handle(event);
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event);
+    if (x11_window_gone()) window_gone();
+}
+
+void suspend_until_focus();
+
+// Sleeps until window events arrive or `ms` milliseconds have passed, and
+// takes them.
+void wait_for_events(int ms) {
+    if (x11_wait_for_events(ms)) {
+        SDL_PumpEvents();
+    } else {
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, ms)) handle(event);
+    }
+    host.last_pump = real_counts_now();
+    take_pumped_events();
+}
+
+// SDL asks the display server for events at most once a millisecond; those
+// already in hand are taken at every poll.
+void take_events() {
+    const std::int64_t now = real_counts_now();
+    if (!host.pumped || now - host.last_pump >= PUMP_INTERVAL) {
+        SDL_PumpEvents();
+        host.last_pump = now;
+        host.pumped = true;
+    }
+    take_pumped_events();
+    if (host.focus_lost) suspend_until_focus();
 }
 
 bool picture_pending() { return host.redraw || screen_change_count() != host.presented_change_count; }
+
+void note_pending(std::int64_t now) {
+    if (host.pending || !picture_pending()) return;
+    host.pending = true;
+    host.pending_since = now;
+}
 
 void present_if_due() {
     if (!picture_pending()) return;
@@ -144,7 +263,8 @@ void present_if_due() {
     host.presented_change_count = screen_change_count();
     const bool whole = host.redraw;
     host.redraw = false;
-    window_present(whole);
+    host.pending = false;
+    if (!window_present(whole)) host.redraw = true;
     // Where presenting is slow (a large window drawn by the CPU) it is spaced
     // out so that it never takes more than a third of the game's time.
     std::int64_t took = counts_now() - now;
@@ -158,9 +278,27 @@ void wait_for_something() {
     if (picture_pending()) until = std::min(until, host.next_present);
     std::int64_t ms = std::min(milliseconds_until(until), LONGEST_WAIT_MS);
     if (ms <= 0) return;
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(ms))) handle(event);
-    take_events();
+    wait_for_events(static_cast<int>(ms));
+    if (host.focus_lost) suspend_until_focus();
+}
+
+// The window lost focus: the game waits here, its clock standing still and
+// the speaker's queue with it, until focus returns. The window still shows
+// the picture when it is exposed, and closing it still ends the program.
+void suspend_until_focus() {
+    suspend_clock_stop(host.suspension, real_counts_now());
+    sdl_audio_suspend(true);
+    while (host.focus_lost) {
+        wait_for_events(SUSPENDED_WAIT_MS);
+        if (host.redraw) {
+            host.redraw = false;
+            host.presented_change_count = screen_change_count();
+            if (!window_present(true)) host.redraw = true;
+        }
+    }
+    suspend_clock_resume(host.suspension, real_counts_now());
+    host.last_pump = real_counts_now();
+    sdl_audio_suspend(false);
 }
 
 }  // namespace
@@ -186,23 +324,34 @@ bool sdl_host_open(const WindowOptions& options, std::string& error) {
         return false;
     }
     host.start = SteadyClock::now();
+    host.suspension = SuspendClock{};
     host.start_of_day = local_time_of_day_counts();
     host.present_interval = TIMER_HZ / window_refresh_rate();
     keyboard_reset();
-    sdl_audio_open();
     host.open = true;
     host.idle.last_change_count = screen_change_count();
     return true;
 }
 
+// The game draws its frames in bursts between two waits (at speed 4, four
+// frames after each clock tick): what it drew is shown when it starts to wait,
+// so a burst costs one presentation and no extra wake-up. A game that keeps
+// drawing is shown at the display's rate.
 void host_pump() {
     take_events();
     bool waiting = game_is_waiting(host.idle, screen_change_count());
-    present_if_due();
+    const std::int64_t now = counts_now();
+    note_pending(now);
+    if (waiting || (host.pending && now - host.pending_since >= host.present_interval)) present_if_due();
     // Frames that draw never wait; a game that polls without drawing does.
     if (waiting) {
         wait_for_something();
         present_if_due();
+    }
+    // The sound device takes a while to open (or to fail to): after the first picture.
+    if (!host.sound_opened && !host.redraw) {
+        host.sound_opened = true;
+        sdl_audio_open();
     }
     keyboard_update(counts_now());
 }

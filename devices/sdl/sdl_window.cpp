@@ -10,6 +10,8 @@
 #include "devices/picture/frame_convert.h"
 #include "devices/picture/letterbox.h"
 #include "devices/screen/screen_host.h"
+#include "devices/sdl/sdl_x11.h"
+#include "devices/sdl/window_size.h"
 
 namespace {
 
@@ -196,36 +198,20 @@ void present_with_renderer(bool whole) {
     SDL_RenderPresent(win.renderer);
 }
 
-// A first size that fits the display: 960 x 720 or, on a small display, the
-// largest 4:3 size that leaves room for the window's frame.
-void initial_size(int& width, int& height) {
-    width = DEFAULT_WINDOW_WIDTH;
-    height = DEFAULT_WINDOW_HEIGHT;
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
-    int fit_height = std::min(height, usable.h * 9 / 10);
-    fit_height = std::min(fit_height, usable.w * 9 / 10 * ASPECT_HEIGHT / ASPECT_WIDTH);
-    if (fit_height >= 240 && fit_height < height) {
-        height = fit_height;
-        width = height * ASPECT_WIDTH / ASPECT_HEIGHT;
-    }
+Size display_size(int display) {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(display, &bounds) != 0) return Size{0, 0};
+    return Size{bounds.w, bounds.h};
 }
 
-// Whether the renderer draws with the CPU: SDL's software renderer, or OpenGL
-// drawn by the CPU (Mesa's llvmpipe and the like, as on machines without a
-// graphics card and under Xvfb). There drawing the window's surface and
-// sending only the changed rows straight to the X server costs a fraction of
-// the time.
-bool draws_with_cpu(SDL_Renderer* renderer) {
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
-    if (info.flags & SDL_RENDERER_SOFTWARE) return true;
-    if (std::strncmp(info.name, "opengl", 6) != 0) return false;
-    using GetString = const unsigned char* (*)(unsigned);
-    constexpr unsigned GL_RENDERER_NAME = 0x1F01;
-    auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    const char* name = get_string ? reinterpret_cast<const char*>(get_string(GL_RENDERER_NAME)) : nullptr;
-    return name && (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") || std::strstr(name, "Software"));
+Size window_display_size() { return display_size(std::max(SDL_GetWindowDisplayIndex(win.window), 0)); }
+
+// The first window's size, from the first display's.
+Size initial_size() {
+    SDL_Rect usable;
+    Size usable_size{0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) usable_size = Size{usable.w, usable.h};
+    return first_window_size(usable_size, display_size(0));
 }
 
 void use_renderer(SDL_Renderer* renderer) {
@@ -236,29 +222,51 @@ void use_renderer(SDL_Renderer* renderer) {
         win.max_texture = std::min(info.max_texture_width, info.max_texture_height);
 }
 
-// A renderer on a graphics card, the one named in SDL_RENDER_DRIVER, or else
-// the window's own surface when its pixels have a byte per channel; failing
-// that, SDL's software renderer. No vertical sync: presenting must never hold
-// the game up.
+// On X11 the window's own surface is drawn: the picture is enlarged by our
+// code either way, and the surface sends only the changed rows to the X
+// server (through shared memory when the server is local), where a renderer
+// would upload them and copy the whole window every frame. Asking SDL for a
+// renderer there would also load the OpenGL driver stack (Mesa and LLVM when
+// there is no graphics card: tens of threads and megabytes) for nothing, and
+// make SDL recreate the window. Other video drivers have no surface of their
+// own: there, and when SDL_RENDER_DRIVER names a renderer, SDL's default
+// renderer draws, or failing that its software one. No vertical sync:
+// presenting must never hold the game up.
 bool set_up_drawing(std::string& error) {
     const char* chosen = std::getenv("SDL_RENDER_DRIVER");
-    SDL_Renderer* renderer = SDL_CreateRenderer(win.window, -1, 0);
-    if (renderer && ((chosen && *chosen) || !draws_with_cpu(renderer))) {
-        use_renderer(renderer);
-        return true;
+    const char* video = SDL_GetCurrentVideoDriver();
+    if (!(chosen && *chosen) && video && std::strcmp(video, "x11") == 0) {
+        // The surface's pixels go to the display as they are, not through OpenGL.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        SDL_Surface* surface = SDL_GetWindowSurface(win.window);
+        if (surface && is_byte_per_channel(surface->format)) return true;
     }
-    if (renderer) SDL_DestroyRenderer(renderer);
-    // The surface's pixels go to the display as they are, not through OpenGL.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_Surface* surface = SDL_GetWindowSurface(win.window);
-    if (surface && is_byte_per_channel(surface->format)) return true;
-    renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_SOFTWARE);
+    SDL_Renderer* renderer = SDL_CreateRenderer(win.window, -1, 0);
+    if (!renderer) renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {
         error = SDL_GetError();
         return false;
     }
     use_renderer(renderer);
     return true;
+}
+
+// The window must stay within what SDL can draw: bigger than the display (as
+// another program may make it) it is brought back to the largest size, and
+// nothing is drawn until it is there.
+bool keep_window_in_bounds() {
+    Size largest = largest_window_size(window_display_size());
+    int width = 0, height = 0;
+    SDL_GetWindowSizeInPixels(win.window, &width, &height);
+    if (width <= largest.width && height <= largest.height) return true;
+    Size fit = clamp_window_size(Size{width, height}, largest);
+    int points_width = 0, points_height = 0;
+    SDL_GetWindowSize(win.window, &points_width, &points_height);
+    // The window's size in SDL's units, which may differ from pixels.
+    fit.width = static_cast<int>(static_cast<long long>(fit.width) * points_width / std::max(width, 1));
+    fit.height = static_cast<int>(static_cast<long long>(fit.height) * points_height / std::max(height, 1));
+    SDL_SetWindowSize(win.window, std::max(fit.width, 1), std::max(fit.height, 1));
+    return false;
 }
 
 // The icon the desktop shows for the window, from RGBA bytes.
@@ -275,18 +283,21 @@ void set_icon(const WindowOptions& options) {
 }  // namespace
 
 bool window_open(const WindowOptions& options, std::string& error) {
-    int width = options.width, height = options.height;
-    if (width <= 0 || height <= 0) initial_size(width, height);
+    // The size asked for, within the display; none asked for: one that fits it.
+    Size size = clamp_window_size(Size{options.width, options.height}, largest_window_size(display_size(0)));
+    if (options.width <= 0 || options.height <= 0) size = initial_size();
     win.fullscreen = options.fullscreen;
     const Uint32 flags =
         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    win.window = SDL_CreateWindow("PlinkVORT", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    win.window =
+        SDL_CreateWindow("PlinkVORT", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height, flags);
     if (!win.window) {
         error = SDL_GetError();
         return false;
     }
     set_icon(options);
-    SDL_SetWindowMinimumSize(win.window, 320, 240);
+    SDL_SetWindowMinimumSize(win.window, std::min(size.width, 320), std::min(size.height, 240));
+    window_display_changed();
     // Keys are read as keys, never as composed text.
     SDL_StopTextInput();
     if (!set_up_drawing(error)) {
@@ -294,7 +305,14 @@ bool window_open(const WindowOptions& options, std::string& error) {
         win.window = nullptr;
         return false;
     }
+    x11_watch_window(win.window);
     return true;
+}
+
+void window_display_changed() {
+    if (!win.window) return;
+    const Size largest = largest_window_size(window_display_size());
+    SDL_SetWindowMaximumSize(win.window, largest.width, largest.height);
 }
 
 void window_close() {
@@ -306,11 +324,13 @@ void window_close() {
     win.surface = nullptr;
 }
 
-void window_present(bool whole) {
+bool window_present(bool whole) {
+    if (!win.window || x11_window_gone() || !keep_window_in_bounds()) return false;
     if (win.renderer)
         present_with_renderer(whole);
-    else if (win.window)
+    else
         present_to_surface(whole);
+    return true;
 }
 
 void window_toggle_fullscreen() {

@@ -5,19 +5,21 @@
 
 // The game's window: the screen device's picture shown at 4:3, letterboxed.
 
-constexpr int DEFAULT_WINDOW_WIDTH = 960;
-constexpr int DEFAULT_WINDOW_HEIGHT = 720;
-
 // Opens the window and its renderer (video must be initialised), at the size
-// and in the state asked for, with the icon given. False with SDL's reason
-// when that fails.
+// (within the display) and in the state asked for, with the icon given. False
+// with SDL's reason when that fails.
 bool window_open(const WindowOptions& options, std::string& error);
 void window_close();
 
 // Shows what the screen device holds now: the rows that changed since the
 // last presentation or, when `whole`, the window afresh (it was exposed,
-// resized or moved to another display).
-void window_present(bool whole);
+// resized or moved to another display). False when nothing could be shown:
+// the window is gone, or bigger than SDL can draw and being brought back.
+bool window_present(bool whole);
+
+// The window moved to another display (or was just opened): its largest size
+// follows the display's.
+void window_display_changed();
 
 // Between the window and the whole display.
 void window_toggle_fullscreen();

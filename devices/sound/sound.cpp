@@ -11,6 +11,12 @@
 namespace {
 
 MusicState music;
+void (*wake_player)() = nullptr;
+
+void start_queue() {
+    note_queue_start();
+    if (wake_player) wake_player();
+}
 
 // Reads the whole string on a copy of the settings first, so that a string
 // with anything the speaker cannot play stops the program before any of it
@@ -32,7 +38,7 @@ void require_playable(std::string_view text) {
 // full queue starts the player, or it would never make room.
 void append(NoteEntry entry) {
     while (!note_queue_append(entry)) {
-        note_queue_start();
+        start_queue();
         if (note_queue_append(entry)) return;
         host_wait_for_player();
     }
@@ -47,7 +53,7 @@ void play_music(std::string_view text) {
     while (read_music_note(reader, note) == MusicStep::note)
         for (int i = 0; i < note.count; ++i) append(note.entries[i]);
     music = reader.state;
-    note_queue_start();
+    start_queue();
     if (music.background) return;
     while (!note_queue_foreground_done()) host_wait_for_player();
 }
@@ -58,3 +64,5 @@ void sound_reset() {
 }
 
 void sound_stop() { note_queue_clear(); }
+
+void sound_set_wake_player(void (*wake)()) { wake_player = wake; }

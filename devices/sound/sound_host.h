@@ -10,3 +10,8 @@ void sound_reset();
 
 // At program end: what is queued is dropped and the speaker falls silent.
 void sound_stop();
+
+// A host whose player sleeps while nothing is queued or sounding sets this;
+// play_music calls it each time it has started the queue, so that the player
+// wakes for the notes. None by default.
+void sound_set_wake_player(void (*wake)());

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The real window binary under a virtual X server: it opens its 960 x 720
 # window titled "PlinkVORT", shows the game's picture in its exact colours,
-# and ends with status 0 when the window is closed and when it gets SIGTERM.
+# stands still while it has lost focus, survives being made far larger than
+# the display, and ends with status 0 when the window is closed, when another
+# program destroys it and when it gets SIGTERM.
 #   window_test.sh PLINKVORT CLOSE_WINDOW PLINKVORT_HEADLESS
 set -uo pipefail
 game=$1
@@ -33,17 +35,28 @@ done
 source "$(dirname "$0")/../support/xvfb.sh"
 start_xvfb "$work"
 
+# Starts the game and sets $window to its window: the one that stays, since
+# SDL may destroy its first window right after start-up and make another
+# (as it does to draw through OpenGL). The same single window must be seen,
+# mapped, five times in a row, 0.1 s apart.
 start_game() {
     "$game" >"$work/out" 2>"$work/err" &
     game_pid=$!
     window=""
-    for _ in $(seq 100); do
+    local seen=0 ids
+    for _ in $(seq 150); do
         kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window appeared"
-        window=$(xdotool search --name '^PlinkVORT$' 2>/dev/null | head -n1)
-        [ -n "$window" ] && break
+        ids=$(xdotool search --onlyvisible --name '^PlinkVORT$' 2>/dev/null)
+        if [ -n "$ids" ] && [ "$(wc -l <<<"$ids")" -eq 1 ] && [ "$ids" = "$window" ]; then
+            seen=$((seen + 1))
+        else
+            seen=0
+            window=$ids
+        fi
+        [ "$seen" -ge 4 ] && break
         sleep 0.1
     done
-    [ -n "$window" ] || fail "no window titled PlinkVORT appeared"
+    [ "$seen" -ge 4 ] || fail "no single window titled PlinkVORT stayed (last seen: ${window:-none})"
 }
 
 # Waits up to 10 s for the game to end and checks its status.
@@ -122,8 +135,49 @@ for _ in $(seq 25); do
 done
 [ "$shown" = yes ] || fail "the window does not show the game's picture: $(cat "$work/mismatches.txt")"
 
+# While the window has focus the title's outline pulses; while another window
+# has it the game is suspended and its picture stands still.
+shot_of_window() { import -window "$window" -depth 8 "rgb:$1" 2>/dev/null || fail "cannot capture the window"; }
+picture_changes_within() { # TENTHS of a second: a capture every 0.1 s differs from the first
+    local end
+    shot_of_window "$work/first.rgb"
+    end=$(($(date +%s%N) + $1 * 100000000))
+    while [ "$(date +%s%N)" -lt "$end" ]; do
+        sleep 0.1
+        shot_of_window "$work/next.rgb"
+        cmp -s "$work/first.rgb" "$work/next.rgb" || return 0
+    done
+    return 1
+}
+root=$(xwininfo -root | awk '/Window id:/ {print $4}')
+xdotool windowfocus --sync "$window" || fail "cannot give the window focus"
+picture_changes_within 15 || fail "the title does not pulse while the window has focus"
+xdotool windowfocus --sync "$root" || fail "cannot take focus from the window"
+sleep 1
+picture_changes_within 10 && fail "the picture still changes while the window has lost focus"
+xdotool windowfocus --sync "$window"
+picture_changes_within 20 || fail "the game did not carry on when the window got focus back"
+
 "$close_window" "$window" || fail "could not send the close request"
 expect_exit "its window was closed"
+
+# Far larger than the display (as another program may make it): the window
+# is brought back within the display and the game carries on.
+start_game
+xdotool windowsize "$window" 32767 32767 || fail "could not resize the window"
+sleep 1
+kill -0 "$game_pid" 2>/dev/null || fail "the game ended when its window was made 32767 x 32767: $(cat "$work/err")"
+geometry=$(xwininfo -id "$window")
+width=$(awk '/Width:/ {print $2}' <<<"$geometry")
+height=$(awk '/Height:/ {print $2}' <<<"$geometry")
+if [ "$width" -gt 1280 ] || [ "$height" -gt 1024 ]; then fail "the window stayed ${width}x$height, beyond the 1280x1024 display"; fi
+
+# Destroyed by another program: the game ends as a closed window does, with
+# a short note.
+xdotool windowclose "$window" || fail "could not destroy the window"
+expect_exit "another program destroyed its window"
+note=$(cat "$work/err")
+[ "$note" = "plinkvort: the window was closed by another program" ] || fail "unexpected messages after the window was destroyed: $note"
 
 start_game
 kill -TERM "$game_pid"

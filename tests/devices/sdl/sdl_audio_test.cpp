@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "devices/clock/clock_host.h"
@@ -110,4 +111,39 @@ TEST_F(SdlAudio, ClosingDropsWhatIsQueued) {
     NoteQueueView q = note_queue_view();
     EXPECT_FALSE(q.sounding);
     EXPECT_EQ(q.count, 0);
+}
+
+// The silent player sleeps while nothing is queued; a tune queued after a long
+// silence still takes its whole length, its notes not used up at once by a
+// clock that ran on meanwhile.
+TEST_F(SdlAudio, AfterALongSilenceTheSilentPlayerStillTakesATuneAtItsPace) {
+    testing::internal::CaptureStderr();
+    open_on("no-such-driver");
+    play_music("MFMLO2T230L16BDO1F");
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    Clock::time_point start = Clock::now();
+    play_music("MFMLO2T230L16BDO1F");
+    double waited = seconds_since(start);
+    testing::internal::GetCapturedStderr();
+    EXPECT_GT(waited, 0.8 * 77 * TICK_SECONDS);
+    EXPECT_LT(waited, 1.0);
+}
+
+// Suspended, the silent player leaves the queue as it is; resumed, it plays on.
+TEST_F(SdlAudio, WhileSuspendedQueuedNotesWait) {
+    testing::internal::CaptureStderr();
+    open_on("no-such-driver");
+    play_music("MBMLT120L4O2CDEF");
+    sdl_audio_suspend(true);
+    NoteQueueView before = note_queue_view();
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    NoteQueueView after = note_queue_view();
+    EXPECT_EQ(after.count, before.count);
+    EXPECT_EQ(after.ticks_left, before.ticks_left);
+    sdl_audio_suspend(false);
+    Clock::time_point start = Clock::now();
+    wait_until_silent();
+    testing::internal::GetCapturedStderr();
+    EXPECT_GT(seconds_since(start), 1.0);  // most of four notes of half a second
+    EXPECT_FALSE(note_queue_view().sounding);
 }

@@ -1,0 +1,38 @@
+#pragma once
+#include <cstdint>
+
+// Alt+Enter belongs to the host (window <-> full screen), yet Alt is also a
+// key of the game. A lone Alt press is held back: Alt+Enter toggles full
+// screen and neither key reaches the game; another key going down while Alt
+// is held delivers the Alt press first, then that key; Alt released alone
+// delivers its press and its release at that moment. Enter while an Alt
+// already delivered is held is the host's too. Keys are the host's codes;
+// the rule only needs to know which are Alt and which are Enter.
+
+enum class KeyKind : std::uint8_t { alt, enter, other };
+
+struct AltRule {
+    enum class State : std::uint8_t { idle, held_back, used_by_host, delivered } state = State::idle;
+    int alt = 0;  // the Alt key in question, when not idle
+};
+
+enum class KeyAction : std::uint8_t { press, release, toggle_full_screen };
+struct KeyStep {
+    KeyAction action;
+    int key;  // for press and release
+};
+
+// At most two steps for each key event.
+struct KeySteps {
+    KeyStep step[2];
+    int count = 0;
+};
+
+// What a key going down or up means for the game and the host. Keys not
+// mentioned in the steps are swallowed; the caller swallows their release too.
+KeySteps alt_rule_key_down(AltRule& rule, int key, KeyKind kind);
+KeySteps alt_rule_key_up(AltRule& rule, int key, KeyKind kind);
+
+// The window lost focus: whatever was held back is forgotten (the game never
+// saw it), and every key is released.
+void alt_rule_reset(AltRule& rule);

@@ -1,0 +1,62 @@
+#include "devices/sdl/sdl_x11.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
+#include <poll.h>
+
+#include <atomic>
+
+namespace {
+
+XErrorHandler sdl_error_handler = nullptr;
+bool handler_installed = false;
+Window watched = 0;
+Display* display = nullptr;
+std::atomic<bool> gone{false};
+
+// Errors about the watched window mean it is gone; every other error goes to
+// the handler SDL installed.
+int on_x_error(Display* connection, XErrorEvent* error) {
+    const bool about_window = error->error_code == BadWindow || error->error_code == BadDrawable;
+    if (watched != 0 && about_window && error->resourceid == watched) {
+        gone = true;
+        return 0;
+    }
+    return sdl_error_handler ? sdl_error_handler(connection, error) : 0;
+}
+
+}  // namespace
+
+void x11_watch_window(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    watched = info.info.x11.window;
+    display = info.info.x11.display;
+    if (!handler_installed) {
+        sdl_error_handler = XSetErrorHandler(on_x_error);
+        handler_installed = true;
+    }
+    // The window's destruction comes as an X event of its own.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+bool x11_window_destroyed(const SDL_Event& event) {
+    if (event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11) return false;
+    const XEvent& x = event.syswm.msg->msg.x11.event;
+    return watched != 0 && x.type == DestroyNotify && x.xdestroywindow.window == watched;
+}
+
+bool x11_window_gone() { return gone.load(); }
+
+bool x11_wait_for_events(int milliseconds) {
+    if (!display) return false;
+    // Events SDL or Xlib already hold are not waited for.
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return true;
+    XFlush(display);
+    if (XEventsQueued(display, QueuedAlready) > 0) return true;
+    pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    poll(&connection, 1, milliseconds);
+    return true;
+}

@@ -1,0 +1,24 @@
+#pragma once
+#include <SDL.h>
+
+// The window on X11, where another program can destroy it (xdotool
+// windowclose, a crashed window manager). Xlib's default answer to the errors
+// that follow is to end the program with a message; instead the host learns
+// the window is gone and ends as a closed window does.
+
+// Watches `window` from now on: its destruction and the errors about it. Does
+// nothing on other video drivers.
+void x11_watch_window(SDL_Window* window);
+
+// An SDL_SYSWMEVENT: whether it tells that the watched window was destroyed.
+bool x11_window_destroyed(const SDL_Event& event);
+
+// An X error said the watched window no longer exists.
+bool x11_window_gone();
+
+// Waits up to `milliseconds` for X events, without SDL's own event wait: that
+// one sends the window a message over a second connection each time an event
+// arrives while it waits, which costs another wake-up. Returns false (having
+// waited for nothing) when the window is not on X11; the caller then waits
+// through SDL.
+bool x11_wait_for_events(int milliseconds);
