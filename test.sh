@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds PlinkVORT (installing what it needs), runs the static checks
 # (tools/check.sh) and every test: once in a normal build, once under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer, then the web page in a
+# real browser.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh test
@@ -34,3 +35,7 @@ build-tsan/tests/plinkvort_sdl_audio_tests --gtest_brief=1
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DPLINKVORT_WERROR=ON -DPLINKVORT_FUZZ=ON -DPLINKVORT_TESTS=OFF >/dev/null
 cmake --build build-fuzz -j"$jobs" --target script_parse_fuzz script_run_fuzz play_music_fuzz
 tests/fuzz/run_fuzz.sh build-fuzz
+
+# The web page, built with emscripten into build-web/, in Debian's chromium
+# and firefox-esr.
+tests/web/run.sh build/plinkvort-headless

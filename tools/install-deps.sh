@@ -2,6 +2,7 @@
 # Installs the Debian packages PlinkVORT needs, when they are missing.
 #   tools/install-deps.sh play   - to build and run the game
 #   tools/install-deps.sh test   - to build and run every test as well
+#   tools/install-deps.sh web    - to build the web page and test it in a browser
 set -euo pipefail
 packages=(cmake g++ make pkg-config libsdl2-dev libasound2-dev libx11-dev libpng-dev)
 if [ "${1:-play}" = test ]; then
@@ -13,6 +14,14 @@ if [ "${1:-play}" = test ]; then
   # Installing and packaging: the metadata validators, the Debian package tools.
   packages+=(appstream desktop-file-utils man-db file dpkg-dev fakeroot lintian)
 fi
+# The web page and its browser tests (tools/build-web.sh, tests/web/). npm
+# comes with nodejs where that is not Debian's own package.
+web=(emscripten chromium firefox-esr nodejs)
+command -v npm >/dev/null || web+=(npm)
+case "${1:-play}" in
+  test) packages+=("${web[@]}") ;;
+  web) packages=(cmake make "${web[@]}") ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -30,8 +31,10 @@ double seconds_since(Clock::time_point start) { return std::chrono::duration<dou
 // in its program-start state.
 class SdlAudio : public ::testing::Test {
 protected:
-    std::string raw_path =
-        testing::TempDir() + "plinkvort_" + testing::UnitTest::GetInstance()->current_test_info()->name() + ".raw";
+    // One file per process: other test runs (another build, another checkout)
+    // may run the same test at the same time.
+    std::string raw_path = testing::TempDir() + "plinkvort_" + std::to_string(getpid()) + "_" +
+                           testing::UnitTest::GetInstance()->current_test_info()->name() + ".raw";
     void open_on(const char* driver) {
         setenv("SDL_AUDIODRIVER", driver, 1);
         setenv("SDL_DISKAUDIOFILE", raw_path.c_str(), 1);

@@ -1,0 +1,34 @@
+// The calls the web host makes into the page. Each one hands over to the
+// page's controller (Module.page, see web/page.js), so this file stays a thin
+// bridge and the page keeps all of its own state.
+mergeInto(LibraryManager.library, {
+  // Game time in milliseconds since the host started, time spent suspended
+  // left out.
+  web_now_ms: function () { return Module.page.nowMs(); },
+  // Local time of day at the host's start, milliseconds since midnight.
+  web_start_of_day_ms: function () { return Module.page.startOfDayMs(); },
+  // The next key event, or -1: down << 16 | extended << 8 | make code.
+  web_next_key: function () { return Module.page.nextKey(); },
+  web_suspended: function () { return Module.page.suspended() ? 1 : 0; },
+  // Whether the page can take a picture now (the last one is on the canvas).
+  web_wants_frame: function () { return Module.page.wantsFrame() ? 1 : 0; },
+  web_show_frame: function (rgba, width, height, first_row, end_row) {
+    Module.page.showFrame(HEAPU8, rgba, width, height, first_row, end_row);
+  },
+  web_audio_running: function () { return Module.page.audioRunning() ? 1 : 0; },
+  // Samples (16-bit) ending at `end_seconds` of game time.
+  web_play_samples: function (samples, count, end_seconds) {
+    Module.page.playSamples(HEAP16.subarray(samples >> 1, (samples >> 1) + count), end_seconds);
+  },
+  // Gives the browser its turn: back after `ms` milliseconds, or sooner when
+  // the page has something for the game (a key, focus back, a picture taken).
+  // A negative `ms` waits for that alone.
+  web_wait: function (ms) {
+    return Asyncify.handleSleep(function (wake_up) { Module.page.sleep(ms, wake_up); });
+  },
+  // The program has ended: the page shows its last picture and offers to play
+  // again; this call never returns.
+  web_exit: function (status) {
+    return Asyncify.handleSleep(function () { Module.page.exited(status); });
+  },
+});

@@ -1,0 +1,219 @@
+// The web host. Every keyboard and clock poll gives it a turn: it takes the
+// page's key events, hands a new picture to the page when the page can show
+// one, and runs the speaker on to the present. When the game is waiting (a run
+// of polls with nothing drawn) it sleeps until the next moment that can change
+// what a poll answers: a clock tick, a typematic repeat, a key from the page,
+// or the page taking a picture it had to leave for later. While the page is
+// hidden or without focus the game is suspended: the host sleeps and the
+// page's clock stands still, so no timer runs out meanwhile.
+#include "devices/web/web_host.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "devices/clock/clock_host.h"
+#include "devices/host.h"
+#include "devices/host_support/idle_watch.h"
+#include "devices/keyboard/key_table.h"
+#include "devices/keyboard/keyboard_host.h"
+#include "devices/picture/frame_convert.h"
+#include "devices/screen/screen_host.h"
+#include "devices/sound/sound_host.h"
+#include "devices/sound/speaker.h"
+#include "devices/web/web_audio.h"
+#include "devices/web/web_page.h"
+
+namespace {
+
+// While the game draws without waiting, the browser still gets a turn this
+// often, so that it can show pictures and take events.
+constexpr double YIELD_EVERY_MS = 8.0;
+// How often the player's samples are handed over while sound plays (the
+// page plays them 40 ms behind the game's clock, output included).
+constexpr double AUDIO_EVERY_MS = 4.0;
+constexpr int AUDIO_WAKE_MS = 5;
+// The longest single sleep, so that nothing can hold the host for long.
+constexpr std::int64_t LONGEST_WAIT_MS = 100;
+
+struct HostState {
+    std::int64_t start_of_day = 0;  // time of day at the start, timer counts
+    IdleWatch idle;
+    std::uint32_t shown_change_count = 0;
+    ScreenMode shown_mode = ScreenMode::graphics;
+    bool shown_any = false;
+    double last_yield_ms = 0;
+    double last_audio_ms = 0;
+    WindowPalette palette{};
+    std::uint8_t text_pixels[TEXT_PICTURE_WIDTH * TEXT_PICTURE_HEIGHT];
+    std::uint8_t shown[TEXT_PICTURE_WIDTH * TEXT_PICTURE_HEIGHT];  // the picture last handed over
+    std::uint32_t rgba[TEXT_PICTURE_WIDTH * TEXT_PICTURE_HEIGHT];
+};
+
+HostState host;
+
+// Timer counts since the host started, suspended time left out.
+std::int64_t counts_now() { return static_cast<std::int64_t>(std::floor(web_now_ms() * (TIMER_HZ / 1000.0))); }
+
+// Whole milliseconds until `counts`, rounded up so that the sleep ends at or
+// after that moment.
+std::int64_t milliseconds_until(std::int64_t counts) {
+    const std::int64_t ahead = counts - counts_now();
+    if (ahead <= 0) return 0;
+    return (ahead * 1000 + TIMER_HZ - 1) / TIMER_HZ;
+}
+
+// A key from the page: its make code, and whether it sends the 224 prefix.
+// Of the extended keys the cursor block (arrows, Home, PageUp, End, PageDown,
+// Insert, Delete) types its scan code; the keypad's Enter and / type their
+// characters; the rest type nothing.
+Key key_from_page(std::uint8_t make, bool extended) {
+    if (!extended) return key_for_make_code(make);
+    if (make == 28) return Key{28, true, 13};
+    if (make == 53) return Key{53, true, '/'};
+    constexpr std::uint8_t CURSOR_BLOCK[] = {71, 72, 73, 75, 77, 79, 80, 81, 82, 83};
+    for (const std::uint8_t code : CURSOR_BLOCK)
+        if (code == make) return Key{make, true, TYPES_SCAN_CODE};
+    return Key{make, true, TYPES_NOTHING};
+}
+
+// Key events from the page. A press ends the turn's events, so that the game
+// sees every key down for at least one poll even when its release came in
+// the same moment (a quick tap while the game slept).
+void take_keys() {
+    for (int event = web_next_key(); event >= 0; event = web_next_key()) {
+        const Key key = key_from_page(static_cast<std::uint8_t>(event & 0xff), (event >> 8) & 1);
+        if (event >> 16) {
+            keyboard_key_down(key, counts_now());
+            return;
+        }
+        keyboard_key_up(key);
+    }
+}
+
+bool picture_pending() {
+    return !host.shown_any || screen_change_count() != host.shown_change_count || screen_mode() != host.shown_mode;
+}
+
+// The screen as RGBA pixels for the page's canvas: 320 x 200, or the text
+// mode's 640 x 200. Only the rows that differ from the picture last handed
+// over are converted and handed over again.
+void show_picture() {
+    if (!picture_pending() || !web_wants_frame()) return;
+    const bool whole = !host.shown_any || screen_mode() != host.shown_mode;
+    host.shown_change_count = screen_change_count();
+    host.shown_mode = screen_mode();
+    host.shown_any = true;
+    const std::uint8_t* source = screen_pixels();
+    int width = SCREEN_WIDTH, height = SCREEN_HEIGHT;
+    if (screen_mode() == ScreenMode::text) {
+        text_mode_picture(text_mode_cells(), host.text_pixels);
+        source = host.text_pixels;
+        width = TEXT_PICTURE_WIDTH;
+        height = TEXT_PICTURE_HEIGHT;
+    }
+    const auto row_bytes = static_cast<std::size_t>(width);
+    auto row_changed = [&](int y) {
+        return whole || std::memcmp(source + y * width, host.shown + y * width, row_bytes) != 0;
+    };
+    int first = 0, end = height;
+    while (first < height && !row_changed(first)) ++first;
+    if (first == height) return;
+    while (!row_changed(end - 1)) --end;
+    std::memcpy(host.shown + first * width, source + first * width, row_bytes * static_cast<std::size_t>(end - first));
+    for (int i = first * width; i < end * width; ++i) host.rgba[i] = host.palette.colour[source[i]];
+    web_show_frame(host.rgba, width, height, first, end);
+}
+
+void advance_audio(bool now_anyway) {
+    const double ms = web_now_ms();
+    if (!now_anyway && ms - host.last_audio_ms < AUDIO_EVERY_MS) return;
+    host.last_audio_ms = ms;
+    web_audio_advance(counts_now());
+}
+
+// Gives the browser its turn and takes what it had for the game.
+void yield_to_page(int ms) {
+    web_wait(ms);
+    host.last_yield_ms = web_now_ms();
+    take_keys();
+}
+
+// While the page is hidden or without focus: nothing runs, the clock stands.
+// The page still gets the last picture drawn before it went away.
+void sit_out_suspension() {
+    while (web_suspended()) {
+        show_picture();
+        yield_to_page(-1);
+    }
+}
+
+// The game is waiting: sleep until something could change its next poll.
+void wait_for_something() {
+    const std::int64_t now = counts_now();
+    const std::int64_t next_tick = now + counts_to_next_tick(host_time_of_day());
+    std::int64_t ms = milliseconds_until(std::min(next_tick, keyboard_next_repeat()));
+    ms = std::min(ms, LONGEST_WAIT_MS);
+    if (web_audio_busy()) ms = std::min<std::int64_t>(ms, AUDIO_WAKE_MS);
+    if (ms <= 0) return;
+    yield_to_page(static_cast<int>(ms));
+}
+
+}  // namespace
+
+void web_host_open() {
+    host.start_of_day =
+        static_cast<std::int64_t>(std::floor(web_start_of_day_ms() * (TIMER_HZ / 1000.0))) % COUNTS_PER_DAY;
+    // Canvas pixels are bytes R, G, B, A in memory: a little-endian word.
+    host.palette = make_window_palette(0, 8, 16, 0xff000000u);
+    keyboard_reset();
+    host.idle.last_change_count = screen_change_count();
+}
+
+void host_pump() {
+    take_keys();
+    sit_out_suspension();
+    const bool waiting = game_is_waiting(host.idle, screen_change_count());
+    show_picture();
+    if (waiting) {
+        wait_for_something();
+        sit_out_suspension();
+        show_picture();
+    } else if (web_now_ms() - host.last_yield_ms >= YIELD_EVERY_MS) {
+        yield_to_page(0);
+        sit_out_suspension();
+    }
+    advance_audio(false);
+    keyboard_update(counts_now());
+}
+
+std::int64_t host_time_of_day() { return (host.start_of_day + counts_now()) % COUNTS_PER_DAY; }
+
+void host_note_bounce() {}
+
+// A tune holds the game: the page still shows the last picture and takes keys,
+// and the player runs on the page's clock until it has had another tick.
+void host_wait_for_player() {
+    const std::uint64_t seen = speaker_tick_count();
+    take_keys();
+    sit_out_suspension();
+    show_picture();
+    while (true) {
+        advance_audio(true);
+        if (speaker_tick_count() != seen) return;
+        const std::int64_t next_sound_tick = counts_now() + COUNTS_PER_SOUND_TICK;
+        yield_to_page(static_cast<int>(milliseconds_until(next_sound_tick)));
+        sit_out_suspension();
+    }
+}
+
+// The last picture (the text screen) goes to the page, which offers to play
+// again; this program run is over.
+void host_exit(int status) {
+    sound_stop();
+    while (picture_pending()) {
+        show_picture();
+        if (picture_pending()) web_wait(-1);
+    }
+    web_exit(status);
+}

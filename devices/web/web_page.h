@@ -1,0 +1,19 @@
+#pragma once
+#include <cstdint>
+
+// What the page (web/page.js, through devices/web/web_bridge.js) provides to
+// the web host. Single-threaded: every call runs on the browser's main thread,
+// between the game's own steps.
+extern "C" {
+double web_now_ms();
+double web_start_of_day_ms();
+int web_next_key();
+int web_suspended();
+int web_wants_frame();
+// Rows [first_row, end_row) of a width x height picture changed.
+void web_show_frame(const std::uint32_t* rgba, int width, int height, int first_row, int end_row);
+int web_audio_running();
+void web_play_samples(const std::int16_t* samples, int count, double end_seconds);
+void web_wait(int ms);
+[[noreturn]] void web_exit(int status);
+}

@@ -1,0 +1,75 @@
+// Measurements of the web page in Debian's chromium (tools/measure-web.sh runs
+// this): page load to first picture, the renderer's CPU at the title menu and
+// paused, the sound's latency, and the browser features the page relies on.
+//   node tests/web/measure.mjs [SECONDS]    (CPU sampled over SECONDS, default 30)
+import { openGame, startBrowser, startServer, tap } from './support.mjs';
+
+const seconds = Number(process.argv[2] || 30);
+const server = await startServer();
+const browser = await startBrowser();
+
+// CPU seconds used so far by the browser's processes of each type.
+async function cpuByType(cdp) {
+  const { processInfo } = await cdp.send('SystemInfo.getProcessInfo');
+  const total = {};
+  for (const process of processInfo) total[process.type] = (total[process.type] || 0) + process.cpuTime;
+  return total;
+}
+
+async function cpuOver(cdp, page, what) {
+  const before = await cpuByType(cdp);
+  const frames = page ? await page.evaluate(() => window.plinkvort.frames_drawn) : 0;
+  await new Promise((done) => setTimeout(done, seconds * 1000));
+  const after = await cpuByType(cdp);
+  const share = (type) => (((after[type] || 0) - (before[type] || 0)) / seconds * 100).toFixed(2);
+  const drawn = page ? `, ${((await page.evaluate(() => window.plinkvort.frames_drawn)) - frames) / seconds} pictures drawn a second` : '';
+  console.log(`${what}: renderer ${share('renderer')} % of a core, browser ${share('browser')} %, gpu ${share('gpu')} % (over ${seconds} s${drawn})`);
+}
+
+try {
+  const loads = [];
+  for (let i = 0; i < 5; ++i) {
+    const page = await openGame(browser, server.url);
+    loads.push(await page.evaluate(() => window.plinkvort.first_picture_ms));
+    await page.context().close();
+  }
+  loads.sort((a, b) => a - b);
+  console.log(`page load to first picture: median ${loads[2].toFixed(0)} ms (of ${loads.map((t) => t.toFixed(0)).join(', ')} ms)`);
+
+  // The same measure of an empty page, for comparison.
+  const cdp = await browser.newBrowserCDPSession();
+  const blank = await browser.newPage();
+  await blank.goto('about:blank');
+  await new Promise((done) => setTimeout(done, 3000));
+  await cpuOver(cdp, null, 'an empty page');
+  await blank.close();
+
+  const page = await openGame(browser, server.url);
+  console.log('features:', JSON.stringify(await page.evaluate(() => ({
+    WebAssembly: typeof WebAssembly === 'object',
+    AudioContext: typeof AudioContext === 'function',
+    requestFullscreen: typeof document.documentElement.requestFullscreen === 'function',
+    getGamepads: typeof navigator.getGamepads === 'function',
+    imageRenderingPixelated: CSS.supports('image-rendering', 'pixelated'),
+    userAgent: navigator.userAgent,
+  }))));
+  await page.waitForTimeout(2000);
+  await cpuOver(cdp, page, 'title menu');
+
+  await page.mouse.click(480, 360);  // sound on
+  await tap(page, 'Enter');
+  await page.waitForTimeout(1800);
+  const latency = await page.evaluate(() => window.plinkvort.speaker.last_latency);
+  const context = await page.evaluate(() => ({
+    base: window.plinkvort.speaker.context.baseLatency, output: window.plinkvort.speaker.context.outputLatency,
+  }));
+  console.log(`sound: from game time to heard ${latency === null ? 'nothing played' : (latency * 1000).toFixed(1) + ' ms'}` +
+    ` (the output's own share: base ${(context.base * 1000).toFixed(1)} ms, output ${(context.output * 1000).toFixed(1)} ms;` +
+    ' play_music to the note\'s start adds up to one sound tick, 1.7 ms)');
+  await tap(page, 'KeyP');
+  await page.waitForTimeout(1000);
+  await cpuOver(cdp, page, 'paused');
+} finally {
+  await browser.close();
+  server.stop();
+}

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds the web page into build-web/: index.html, plinkvort.js,
+# plinkvort.wasm and favicon.svg (CMake's own files go to build-web/cmake/).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/install-deps.sh web
+# Debian's emscripten runs its optimizer on node with Debian's modules.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+out=$PWD/build-web
+emcmake cmake -S . -B build-web/cmake -DCMAKE_BUILD_TYPE=Release -DPLINKVORT_WEB_OUTPUT="$out" >/dev/null
+cmake --build build-web/cmake -j"$(nproc)"
