@@ -1,5 +1,7 @@
-// Keys for the game: browser key events (and the gamepad's buttons) as the PC
-// keyboard's set-1 make codes, with the 224 prefix for the cursor block.
+// Keys for the game: browser key events as the PC keyboard's set-1 make
+// codes, with the 224 prefix for the cursor block. What they then mean (F11
+// and Alt+Enter for the host, keys held by the keyboard and the pads) is the
+// web host's to say (devices/web/web_input.cpp).
 'use strict';
 
 // Letters go by the key's label, so the key that types y is Y wherever the
@@ -25,7 +27,7 @@ const POSITION_KEYS = {
   ScrollLock: [70, false], Numpad7: [71, false], Numpad8: [72, false], Numpad9: [73, false],
   NumpadSubtract: [74, false], Numpad4: [75, false], Numpad5: [76, false], Numpad6: [77, false],
   NumpadAdd: [78, false], Numpad1: [79, false], Numpad2: [80, false], Numpad3: [81, false],
-  Numpad0: [82, false], NumpadDecimal: [83, false], IntlBackslash: [86, false], F12: [88, false],
+  Numpad0: [82, false], NumpadDecimal: [83, false], IntlBackslash: [86, false], F11: [87, false], F12: [88, false],
   ArrowUp: [72, true], ArrowLeft: [75, true], ArrowRight: [77, true], ArrowDown: [80, true],
   Insert: [82, true], Home: [71, true], PageUp: [73, true], Delete: [83, true], End: [79, true],
   PageDown: [81, true], NumpadDivide: [53, true], NumpadEnter: [28, true], PrintScreen: [55, true],
@@ -35,7 +37,6 @@ const POSITION_KEYS = {
 
 // A PC key as one number: make code | extended << 8.
 const pcKey = (make, extended) => make | (extended ? 256 : 0);
-const PC_ENTER = pcKey(28, false);
 
 // The PC key a browser key event stands for, or null.
 function pcKeyForEvent(event) {
@@ -47,113 +48,5 @@ function pcKeyForEvent(event) {
   return key ? pcKey(key[0], key[1]) : null;
 }
 
-// Who holds which PC key: the keyboard and the pads may hold the same key, and
-// the game sees one press when the first takes hold and one release when the
-// last lets go.
-class KeyHolds {
-  constructor(send) {
-    this.send = send;          // send(pc_key, down)
-    this.holders = new Map();  // pc key -> Set of holder names
-  }
-
-  hold(key, holder) {
-    let set = this.holders.get(key);
-    if (!set) this.holders.set(key, (set = new Set()));
-    if (set.has(holder)) return;
-    set.add(holder);
-    if (set.size === 1) this.send(key, true);
-  }
-
-  let_go(key, holder) {
-    const set = this.holders.get(key);
-    if (!set || !set.delete(holder)) return;
-    if (set.size === 0) {
-      this.holders.delete(key);
-      this.send(key, false);
-    }
-  }
-
-  let_go_all() {
-    for (const key of [...this.holders.keys()]) {
-      this.holders.delete(key);
-      this.send(key, false);
-    }
-  }
-}
-
-const isAlt = (code) => code === 'AltLeft' || code === 'AltRight';
+// Enter, on the main keys or the keypad ("Play again" takes it too).
 const isEnter = (code) => code === 'Enter' || code === 'NumpadEnter';
-
-// The keyboard as the window host reads it. F11 and Alt+Enter switch full
-// screen and never reach the game. A lone Alt press is held back: a key that
-// goes down while it is held gets the Alt press delivered first; Alt released
-// alone delivers its press and release then; Alt+Enter swallows it.
-class KeyboardReader {
-  constructor(holds, toggle_fullscreen) {
-    this.holds = holds;
-    this.toggle_fullscreen = toggle_fullscreen;
-    this.held = new Map();     // event.code -> the PC key it pressed
-    this.swallowed = new Set(); // codes whose release the game must not see
-    this.alt = null;           // { code, key, swallowed } while an Alt press is held back
-  }
-
-  // True when the event was the game's (the page then does nothing with it).
-  key_down(event) {
-    const code = event.code;
-    if (code === 'F11' || (isEnter(code) && (event.altKey || this.alt))) {
-      if (!event.repeat) this.toggle_fullscreen();
-      this.swallowed.add(code);
-      if (this.alt) this.alt.swallowed = true;
-      return true;
-    }
-    const key = pcKeyForEvent(event);
-    if (key === null) return false;
-    if (event.repeat) return true;  // the keyboard device makes its own repeats
-    if (isAlt(code) && !this.held.has(code)) {
-      this.alt = { code, key, swallowed: false };
-      return true;
-    }
-    this.deliver_held_alt();
-    this.press(code, key);
-    return true;
-  }
-
-  key_up(event) {
-    const code = event.code;
-    if (this.swallowed.delete(code)) return true;
-    if (this.alt && this.alt.code === code) {
-      const alt = this.alt;
-      this.alt = null;
-      if (!alt.swallowed) {
-        this.holds.hold(alt.key, 'keyboard:' + code);
-        this.holds.let_go(alt.key, 'keyboard:' + code);
-      }
-      return true;
-    }
-    const key = this.held.get(code);
-    if (key === undefined) return pcKeyForEvent(event) !== null;
-    this.held.delete(code);
-    this.holds.let_go(key, 'keyboard:' + code);
-    return true;
-  }
-
-  deliver_held_alt() {
-    if (!this.alt) return;
-    const alt = this.alt;
-    this.alt = null;
-    if (!alt.swallowed) this.press(alt.code, alt.key);
-  }
-
-  press(code, key) {
-    this.held.set(code, key);
-    this.holds.hold(key, 'keyboard:' + code);
-  }
-
-  // Focus lost: every key is let go; releases that come later are ignored.
-  let_go_all() {
-    for (const [code, key] of this.held) this.holds.let_go(key, 'keyboard:' + code);
-    this.held.clear();
-    this.swallowed.clear();
-    this.alt = null;
-  }
-}

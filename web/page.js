@@ -1,6 +1,7 @@
 // The page around the game: one run of the program at a time (its clock, its
 // queue of keys, its sleeps and its pictures), the canvas, full screen, the
-// sound hint, suspension while the page is away, and "Play again".
+// sound hint, the keys, pads and focus handed to the web host, and "Play
+// again".
 'use strict';
 
 // One run of the program. The web host (devices/web/) calls these through
@@ -11,21 +12,41 @@ class ProgramRun {
     this.start = performance.now();
     const day = new Date();
     this.start_of_day = ((day.getHours() * 60 + day.getMinutes()) * 60 + day.getSeconds()) * 1000 + day.getMilliseconds();
-    this.away_since = null;  // performance.now() when the game was suspended
-    this.away_total = 0;     // time spent suspended, left out of the game's clock
     this.keys = [];
+    this.wasm = null;    // the program's module, once it runs
+    this.pending = [];   // calls into it made before that
     this.sleeper = null;
     this.frame_pending = false;  // a picture waits for the next display frame
     this.frame_wanted = false;   // the host had another one meanwhile
     this.ended = false;
   }
 
-  nowMs() { return (this.away_since === null ? performance.now() : this.away_since) - this.start - this.away_total; }
+  nowMs() { return performance.now() - this.start; }
   startOfDayMs() { return this.start_of_day; }
   nextKey() { return this.keys.length ? this.keys.shift() : -1; }
-  suspended() { return this.away_since !== null; }
+  suspended() { return this.page.away(); }
   audioRunning() { return !this.suspended() && this.page.speaker.running(); }
-  playSamples(samples, end_seconds) { this.page.speaker.play(samples, end_seconds, this.nowMs() / 1000); }
+  playSamples(samples, end_seconds, now_seconds) { this.page.speaker.play(samples, end_seconds, now_seconds); }
+  toggleFullScreen() { this.page.toggle_fullscreen(); }
+
+  sendKey(key, down) {
+    this.keys.push((down ? 65536 : 0) | key);
+    for (const listener of this.page.key_listeners) listener(key, down);
+    this.wake();
+  }
+
+  // The page's input for the host (devices/web/web_input.h): call(wasm)
+  // runs between the program's steps, once its module is there.
+  deliver(call) {
+    if (this.ended) return;
+    if (this.wasm) call(this.wasm);
+    else this.pending.push(call);
+  }
+
+  attach(wasm) {
+    this.wasm = wasm;
+    for (const call of this.pending.splice(0)) this.deliver(call);
+  }
 
   wantsFrame() {
     if (!this.frame_pending) return true;
@@ -65,21 +86,6 @@ class ProgramRun {
   // Something for the game: it carries on in a task of its own.
   wake() { if (this.sleeper) this.page.post(this.sleeper); }
 
-  send_key(key, down) {
-    this.keys.push((down ? 65536 : 0) | key);
-    this.wake();
-  }
-
-  suspend() {
-    if (this.away_since === null) this.away_since = performance.now();
-  }
-
-  carry_on() {
-    if (this.away_since === null) return;
-    this.away_total += performance.now() - this.away_since;
-    this.away_since = null;
-    this.wake();
-  }
 
   exited() {
     this.ended = true;
@@ -97,9 +103,9 @@ class Page {
     this.frames_drawn = 0;
     this.speaker = new SpeakerOutput();
     this.speaker.on_state = () => this.show_sound_hint();
-    this.holds = new KeyHolds((key, down) => this.run && this.run.send_key(key, down));
-    this.keyboard = new KeyboardReader(this.holds, () => this.toggle_fullscreen());
-    this.pads = new GamepadReader(this.holds, () => !this.away());
+    this.key_listeners = [];  // (pc_key, down) of each key that reaches the game: for tests
+    this.pressed = new Map();  // event.code -> the PC key its keydown stood for
+    this.pads = new GamepadReader((call) => this.run && this.run.deliver(call));
     this.focused = true;
     this.run = null;
     this.runs_started = 0;
@@ -117,19 +123,16 @@ class Page {
   }
 
   start_run() {
-    this.keyboard.let_go_all();
-    this.pads.let_go_all();
-    this.holds.let_go_all();
+    this.pressed.clear();
     document.getElementById('ended').hidden = true;
     const run = new ProgramRun(this);
     this.run = run;
     this.runs_started += 1;
-    if (this.away()) run.suspend();
     createPlinkvort({
       page: run,
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
-    }).catch((error) => this.fail(String(error)));
+    }).then((wasm) => run.attach(wasm), (error) => this.fail(String(error)));
   }
 
   fail(why) {
@@ -180,21 +183,34 @@ class Page {
 
   away() { return document.hidden || !this.focused; }
 
-  // Focus lost or the page hidden: every held key is let go at once and the
-  // game stands still until the page is back.
+  // Focus lost or the page hidden: the host lets go of every held key at once
+  // and the game stands still until the page is back.
   check_away() {
     const run = this.run;
     if (this.away()) {
-      this.keyboard.let_go_all();
-      this.pads.let_go_all();
-      run.suspend();
+      run.deliver((wasm) => wasm._web_page_away(1));
       this.speaker.pause();
       document.getElementById('away').hidden = document.hidden || run.ended;
     } else {
       document.getElementById('away').hidden = true;
       this.speaker.resume();
-      run.carry_on();
+      run.deliver((wasm) => wasm._web_page_away(0));
+      run.wake();
     }
+  }
+
+  // A key going down or up, for the host. Browser repeats are left out: the
+  // keyboard device makes its own. A key goes up as the PC key it went down
+  // as. True when the key is one of the game's.
+  key_event(event, down) {
+    let key = pcKeyForEvent(event);
+    if (down && key !== null && !event.repeat) this.pressed.set(event.code, key);
+    if (!down && this.pressed.has(event.code)) {
+      key = this.pressed.get(event.code);
+      this.pressed.delete(event.code);
+    }
+    if (key !== null && !(down && event.repeat)) this.run.deliver((wasm) => wasm._web_key_event(key, down ? 1 : 0));
+    return key !== null;
   }
 
   gesture() {
@@ -212,13 +228,13 @@ class Page {
         }
         return;
       }
-      const games = this.keyboard.key_down(event);
+      const games = this.key_event(event, true);
       const host_key = event.code === 'F11' || (isEnter(event.code) && event.altKey);
       if (host_key || (games && !event.ctrlKey && !event.metaKey)) event.preventDefault();
     }, true);
     window.addEventListener('keyup', (event) => {
       if (this.run.ended) return;
-      if (this.keyboard.key_up(event) && !event.ctrlKey && !event.metaKey) event.preventDefault();
+      if (this.key_event(event, false) && !event.ctrlKey && !event.metaKey) event.preventDefault();
     }, true);
     window.addEventListener('pointerdown', () => this.gesture(), true);
     window.addEventListener('blur', () => { this.focused = false; this.check_away(); });

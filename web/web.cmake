@@ -14,6 +14,7 @@ add_executable(plinkvort_web
   programs/web/web_main.cpp
   devices/web/web_host.cpp
   devices/web/web_audio.cpp
+  devices/web/web_input.cpp
 )
 target_link_libraries(plinkvort_web PRIVATE plinkvort_game plinkvort_devices plinkvort_picture)
 list(TRANSFORM page_scripts PREPEND "--extern-post-js=" OUTPUT_VARIABLE page_script_options)

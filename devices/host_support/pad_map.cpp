@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr std::uint8_t ENTER_MAKE_CODE = 28;
-
 Key letter_key(char letter) { return key_for_make_code(make_code_for_letter(letter)); }
 
 int hold_index(Key key) { return key.make | (key.extended ? 128 : 0); }

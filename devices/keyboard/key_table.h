@@ -14,6 +14,12 @@ constexpr Key KEY_LEFT{75, true, TYPES_SCAN_CODE};
 constexpr Key KEY_RIGHT{77, true, TYPES_SCAN_CODE};
 constexpr Key KEY_DOWN{80, true, TYPES_SCAN_CODE};
 
+// Make codes the hosts treat apart: Enter (and the keypad's, with the
+// prefix), Alt (left, and right with the prefix) and F11.
+constexpr std::uint8_t ENTER_MAKE_CODE = 28;
+constexpr std::uint8_t ALT_MAKE_CODE = 56;
+constexpr std::uint8_t F11_MAKE_CODE = 87;
+
 // Script names: left right up down enter esc space, a-z, 0-9, f1-f12, or a
 // decimal scan code 1-127.
 std::optional<Key> key_for_name(std::string_view name);

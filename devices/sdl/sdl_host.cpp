@@ -24,16 +24,16 @@
 
 #include "devices/clock/clock_host.h"
 #include "devices/host.h"
+#include "devices/host_support/alt_rule.h"
 #include "devices/host_support/idle_watch.h"
+#include "devices/host_support/suspend_clock.h"
 #include "devices/keyboard/keyboard_host.h"
 #include "devices/screen/screen_host.h"
-#include "devices/sdl/alt_rule.h"
 #include "devices/sdl/sdl_audio.h"
 #include "devices/sdl/sdl_keys.h"
 #include "devices/sdl/sdl_pad.h"
 #include "devices/sdl/sdl_window.h"
 #include "devices/sdl/sdl_x11.h"
-#include "devices/sdl/suspend_clock.h"
 
 namespace {
 
@@ -60,11 +60,10 @@ struct HostState {
     std::int64_t next_present = 0;  // counts since start
     std::int64_t present_interval = TIMER_HZ / 60;
     // The PC key each SDL scancode sent when it went down, so that its release
-    // matches even if the layout changed meanwhile; host keys are swallowed.
+    // matches even if the layout changed meanwhile.
     std::optional<Key> held[SDL_NUM_SCANCODES];
-    bool swallowed[SDL_NUM_SCANCODES];
     SDL_Keycode keycode[SDL_NUM_SCANCODES];  // of each key as it went down
-    AltRule alt;
+    HostKeys keys;                           // F11, Alt and Enter: the host's or the game's
     SuspendClock suspension;
     bool focus_lost = false;     // suspend once the events in hand are taken
     std::int64_t last_pump = 0;  // real counts
@@ -73,6 +72,7 @@ struct HostState {
 };
 
 HostState host;
+static_assert(SDL_NUM_SCANCODES <= HOST_KEY_COUNT, "every scancode has a place in the host's keys");
 
 // Timer counts since the host started, suspensions included.
 std::int64_t real_counts_now() {
@@ -106,6 +106,7 @@ std::int64_t local_time_of_day_counts() {
 KeyKind kind_of(SDL_Scancode scancode) {
     if (scancode == SDL_SCANCODE_LALT || scancode == SDL_SCANCODE_RALT) return KeyKind::alt;
     if (scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER) return KeyKind::enter;
+    if (scancode == SDL_SCANCODE_F11) return KeyKind::full_screen;
     return KeyKind::other;
 }
 
@@ -145,37 +146,20 @@ void key_down(const SDL_KeyboardEvent& event) {
     if (event.repeat) return;
     SDL_Scancode scancode = event.keysym.scancode;
     if (scancode < 0 || scancode >= SDL_NUM_SCANCODES) return;
-    if (scancode == SDL_SCANCODE_F11) {
-        host.swallowed[scancode] = true;
-        toggle_fullscreen();
-        return;
-    }
-    host.keycode[scancode] = event.keysym.sym;
-    KeySteps steps = alt_rule_key_down(host.alt, scancode, kind_of(scancode));
-    bool reaches_game = false;
-    for (int i = 0; i < steps.count; ++i)
-        reaches_game |= steps.step[i].action == KeyAction::press && steps.step[i].key == scancode;
-    if (!reaches_game && kind_of(scancode) != KeyKind::alt) host.swallowed[scancode] = true;
-    carry_out(steps);
+    if (kind_of(scancode) != KeyKind::full_screen) host.keycode[scancode] = event.keysym.sym;
+    carry_out(host_key_down(host.keys, scancode, kind_of(scancode)));
 }
 
 void key_up(const SDL_KeyboardEvent& event) {
     SDL_Scancode scancode = event.keysym.scancode;
     if (scancode < 0 || scancode >= SDL_NUM_SCANCODES) return;
-    if (host.swallowed[scancode]) {
-        host.swallowed[scancode] = false;
-        return;
-    }
-    carry_out(alt_rule_key_up(host.alt, scancode, kind_of(scancode)));
+    carry_out(host_key_up(host.keys, scancode, kind_of(scancode)));
 }
 
 // Every held key goes up at once, so the paddle never runs on by itself.
 void release_every_key() {
-    for (int scancode = 0; scancode < SDL_NUM_SCANCODES; ++scancode) {
-        release(static_cast<SDL_Scancode>(scancode));
-        host.swallowed[scancode] = false;
-    }
-    alt_rule_reset(host.alt);
+    for (int scancode = 0; scancode < SDL_NUM_SCANCODES; ++scancode) release(static_cast<SDL_Scancode>(scancode));
+    host_keys_reset(host.keys);
 }
 
 void window_gone() {

@@ -38,7 +38,8 @@ void web_audio_advance(std::int64_t now) {
         const int silent = leading_silence(samples, count);
         last_chunk_sounded = silent < count;
         if (last_chunk_sounded)
-            web_play_samples(samples + silent, count - silent, static_cast<double>(speaker_clock()) / UNITS_PER_SECOND);
+            web_play_samples(samples + silent, count - silent, static_cast<double>(speaker_clock()) / UNITS_PER_SECOND,
+                             static_cast<double>(now) / TIMER_HZ);
     }
 }
 

@@ -5,8 +5,11 @@
 // what a poll answers: a clock tick, a typematic repeat, a key from the page,
 // or the page taking a picture it had to leave for later. While the page is
 // hidden or without focus the game is suspended: the host sleeps and the
-// page's clock stands still, so no timer runs out meanwhile.
+// game's clock stands still (suspend_clock.h), so no timer runs out
+// meanwhile. The page's keys and pads come through web_input.cpp.
 #include "devices/web/web_host.h"
+
+#include <emscripten/emscripten.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,13 +18,14 @@
 #include "devices/clock/clock_host.h"
 #include "devices/host.h"
 #include "devices/host_support/idle_watch.h"
-#include "devices/keyboard/key_table.h"
+#include "devices/host_support/suspend_clock.h"
 #include "devices/keyboard/keyboard_host.h"
 #include "devices/picture/frame_convert.h"
 #include "devices/screen/screen_host.h"
 #include "devices/sound/sound_host.h"
 #include "devices/sound/speaker.h"
 #include "devices/web/web_audio.h"
+#include "devices/web/web_input.h"
 #include "devices/web/web_page.h"
 
 namespace {
@@ -39,6 +43,7 @@ constexpr std::int64_t LONGEST_WAIT_MS = 100;
 struct HostState {
     std::int64_t start_of_day = 0;  // time of day at the start, timer counts
     IdleWatch idle;
+    SuspendClock suspension;  // the page hidden or without focus
     std::uint32_t shown_change_count = 0;
     ScreenMode shown_mode = ScreenMode::graphics;
     bool shown_any = false;
@@ -52,8 +57,11 @@ struct HostState {
 
 HostState host;
 
-// Timer counts since the host started, suspended time left out.
-std::int64_t counts_now() { return static_cast<std::int64_t>(std::floor(web_now_ms() * (TIMER_HZ / 1000.0))); }
+// Timer counts since the host started, suspensions included.
+std::int64_t real_counts_now() { return static_cast<std::int64_t>(std::floor(web_now_ms() * (TIMER_HZ / 1000.0))); }
+
+// The game's timer counts: suspensions left out.
+std::int64_t counts_now() { return suspend_clock_game_time(host.suspension, real_counts_now()); }
 
 // Whole milliseconds until `counts`, rounded up so that the sleep ends at or
 // after that moment.
@@ -63,26 +71,12 @@ std::int64_t milliseconds_until(std::int64_t counts) {
     return (ahead * 1000 + TIMER_HZ - 1) / TIMER_HZ;
 }
 
-// A key from the page: its make code, and whether it sends the 224 prefix.
-// Of the extended keys the cursor block (arrows, Home, PageUp, End, PageDown,
-// Insert, Delete) types its scan code; the keypad's Enter and / type their
-// characters; the rest type nothing.
-Key key_from_page(std::uint8_t make, bool extended) {
-    if (!extended) return key_for_make_code(make);
-    if (make == 28) return Key{28, true, 13};
-    if (make == 53) return Key{53, true, '/'};
-    constexpr std::uint8_t CURSOR_BLOCK[] = {71, 72, 73, 75, 77, 79, 80, 81, 82, 83};
-    for (const std::uint8_t code : CURSOR_BLOCK)
-        if (code == make) return Key{make, true, TYPES_SCAN_CODE};
-    return Key{make, true, TYPES_NOTHING};
-}
-
 // Key events from the page. A press ends the turn's events, so that the game
 // sees every key down for at least one poll even when its release came in
 // the same moment (a quick tap while the game slept).
 void take_keys() {
     for (int event = web_next_key(); event >= 0; event = web_next_key()) {
-        const Key key = key_from_page(static_cast<std::uint8_t>(event & 0xff), (event >> 8) & 1);
+        const Key key = key_from_page(event & 0xffff);
         if (event >> 16) {
             keyboard_key_down(key, counts_now());
             return;
@@ -142,7 +136,7 @@ void yield_to_page(int ms) {
 // While the page is hidden or without focus: nothing runs, the clock stands.
 // The page still gets the last picture drawn before it went away.
 void sit_out_suspension() {
-    while (web_suspended()) {
+    while (host.suspension.suspended) {
         show_picture();
         yield_to_page(-1);
     }
@@ -168,6 +162,17 @@ void web_host_open() {
     host.palette = make_window_palette(0, 8, 16, 0xff000000u);
     keyboard_reset();
     host.idle.last_change_count = screen_change_count();
+    if (web_suspended()) web_page_away(1);
+}
+
+// The page went away (hidden or without focus) or came back: while it is
+// away every key is let go and the game's clock stands still.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_page_away(int away) {
+    web_input_away(away != 0);
+    if (away)
+        suspend_clock_stop(host.suspension, real_counts_now());
+    else
+        suspend_clock_resume(host.suspension, real_counts_now());
 }
 
 void host_pump() {

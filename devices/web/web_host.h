@@ -5,3 +5,6 @@
 // turn (an Asyncify sleep) whenever the game waits, and at least once a frame
 // while it draws.
 void web_host_open();
+
+// The page went away (1: hidden or without focus) or came back (0).
+extern "C" void web_page_away(int away);

@@ -8,12 +8,18 @@ extern "C" {
 double web_now_ms();
 double web_start_of_day_ms();
 int web_next_key();
+// A key for the game (make code | 256 for the 224 prefix): queued for
+// web_next_key.
+void web_send_key(int pc_key, int down);
+// Whether the page is away (hidden or without focus) as the host starts.
 int web_suspended();
+void web_toggle_full_screen();
 int web_wants_frame();
 // Rows [first_row, end_row) of a width x height picture changed.
 void web_show_frame(const std::uint32_t* rgba, int width, int height, int first_row, int end_row);
 int web_audio_running();
-void web_play_samples(const std::int16_t* samples, int count, double end_seconds);
+// Samples ending at `end_seconds` of game time, handed over at `now_seconds`.
+void web_play_samples(const std::int16_t* samples, int count, double end_seconds, double now_seconds);
 void web_wait(int ms);
 [[noreturn]] void web_exit(int status);
 }

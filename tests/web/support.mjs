@@ -190,8 +190,7 @@ export async function recordKeys(page) {
     const page_ = window.plinkvort;
     window.sent = [];
     window.fullscreen_switches = 0;
-    const send = page_.holds.send;
-    page_.holds.send = (key, down) => { window.sent.push([key, down]); send(key, down); };
+    page_.key_listeners.push((key, down) => window.sent.push([key, down]));
     page_.toggle_fullscreen = () => { window.fullscreen_switches += 1; };
   });
 }

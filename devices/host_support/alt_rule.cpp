@@ -1,4 +1,4 @@
-#include "devices/sdl/alt_rule.h"
+#include "devices/host_support/alt_rule.h"
 
 namespace {
 
@@ -45,3 +45,28 @@ KeySteps alt_rule_key_up(AltRule& rule, int key, KeyKind kind) {
 }
 
 void alt_rule_reset(AltRule& rule) { rule = AltRule{}; }
+
+KeySteps host_key_down(HostKeys& keys, int key, KeyKind kind) {
+    if (kind == KeyKind::full_screen) {
+        keys.swallowed[key] = true;
+        KeySteps steps;
+        add(steps, KeyAction::toggle_full_screen, 0);
+        return steps;
+    }
+    const KeySteps steps = alt_rule_key_down(keys.alt, key, kind);
+    bool reaches_game = false;
+    for (int i = 0; i < steps.count; ++i)
+        reaches_game |= steps.step[i].action == KeyAction::press && steps.step[i].key == key;
+    if (!reaches_game && kind != KeyKind::alt) keys.swallowed[key] = true;
+    return steps;
+}
+
+KeySteps host_key_up(HostKeys& keys, int key, KeyKind kind) {
+    if (keys.swallowed[key]) {
+        keys.swallowed[key] = false;
+        return KeySteps{};
+    }
+    return alt_rule_key_up(keys.alt, key, kind);
+}
+
+void host_keys_reset(HostKeys& keys) { keys = HostKeys{}; }

@@ -1,4 +1,4 @@
-#include "devices/sdl/alt_rule.h"
+#include "devices/host_support/alt_rule.h"
 
 #include <gtest/gtest.h>
 
@@ -19,21 +19,32 @@ struct Case {
 KeyKind kind(char key) {
     if (key == 'A' || key == 'B') return KeyKind::alt;
     if (key == 'E') return KeyKind::enter;
+    if (key == 'F') return KeyKind::full_screen;
     return KeyKind::other;
 }
 
-std::string run(const std::vector<std::string>& events) {
+// The events through the Alt rule alone, or with the host's swallowed keys
+// (F is F11).
+enum class Through { alt_rule, host_keys };
+
+std::string run(const std::vector<std::string>& events, Through through = Through::alt_rule) {
     AltRule rule;
+    HostKeys keys{};
     std::string seen;
     for (const std::string& event : events) {
         if (event == "focus lost") {
             alt_rule_reset(rule);
+            host_keys_reset(keys);
             seen += "| ";
             continue;
         }
         const char key = event[1];
-        KeySteps steps =
-            event[0] == '+' ? alt_rule_key_down(rule, key, kind(key)) : alt_rule_key_up(rule, key, kind(key));
+        const bool down = event[0] == '+';
+        KeySteps steps;
+        if (through == Through::host_keys)
+            steps = down ? host_key_down(keys, key, kind(key)) : host_key_up(keys, key, kind(key));
+        else
+            steps = down ? alt_rule_key_down(rule, key, kind(key)) : alt_rule_key_up(rule, key, kind(key));
         for (int i = 0; i < steps.count; ++i) {
             switch (steps.step[i].action) {
                 case KeyAction::press: seen += std::string("+") + static_cast<char>(steps.step[i].key) + " "; break;
@@ -60,6 +71,18 @@ const Case CASES[] = {
 
 TEST(AltRule, EachRunOfKeysReachesTheGameAsTheRuleSays) {
     for (const Case& c : CASES) EXPECT_EQ(run(c.events), c.seen) << c.name;
+}
+
+const Case HOST_CASES[] = {
+    {"F11 is the host's, its release too", {"+F", "-F", "+X", "-X"}, "F +X -X "},
+    {"F11 leaves a held-back Alt waiting", {"+A", "+F", "-F", "-A"}, "F +A -A "},
+    {"the release of Enter after Alt+Enter is swallowed", {"+A", "+E", "-E", "-A"}, "F "},
+    {"after Alt+Enter, Enter alone reaches the game", {"+A", "+E", "-E", "-A", "+E", "-E"}, "F +E -E "},
+    {"focus lost forgets what was swallowed", {"+F", "focus lost", "-F", "+X"}, "F | -F +X "},
+};
+
+TEST(HostKeys, TheHostsKeysAndTheirReleasesNeverReachTheGame) {
+    for (const Case& c : HOST_CASES) EXPECT_EQ(run(c.events, Through::host_keys), c.seen) << c.name;
 }
 
 }  // namespace

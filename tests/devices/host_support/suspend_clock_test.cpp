@@ -1,4 +1,4 @@
-#include "devices/sdl/suspend_clock.h"
+#include "devices/host_support/suspend_clock.h"
 
 #include <gtest/gtest.h>
 

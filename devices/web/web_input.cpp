@@ -1,0 +1,154 @@
+#include "devices/web/web_input.h"
+
+#include <emscripten/emscripten.h>
+
+#include "devices/host_support/alt_rule.h"
+#include "devices/host_support/pad_map.h"
+#include "devices/keyboard/key_table.h"
+#include "devices/web/web_page.h"
+
+namespace {
+
+constexpr int EXTENDED = 256;
+// Pads by the Gamepad API's index; any beyond are not read.
+constexpr int MOST_PADS = 8;
+
+// The Gamepad API's standard mapping: button index and what it stands for.
+struct PadButton {
+    int button;
+    PadInput input;
+};
+constexpr PadButton STANDARD_BUTTONS[] = {
+    {0, PadInput::a},          {1, PadInput::b},          {3, PadInput::y},
+    {8, PadInput::back},       {9, PadInput::start},      {12, PadInput::dpad_up},
+    {13, PadInput::dpad_down}, {14, PadInput::dpad_left}, {15, PadInput::dpad_right},
+};
+
+// A pad and what it held when the page went away: those inputs, and any held
+// at its first reading (once the game starts, once the page is back, once the
+// pad is plugged in), count only once let go.
+struct WebPad {
+    PadHolds holds;
+    bool stale[PAD_INPUT_COUNT];
+    int stale_x, stale_y;   // stick directions
+    bool returning = true;  // no reading yet
+};
+
+struct InputState {
+    HostKeys keys;
+    bool held[HOST_KEY_COUNT];  // PC keys the keyboard pressed
+    KeyHolds holds;
+    WebPad pad[MOST_PADS];
+    bool away;
+};
+
+InputState input;
+
+int pc_key_of(Key key) { return key.make | (key.extended ? EXTENDED : 0); }
+
+KeyKind kind_of(int pc_key) {
+    if ((pc_key & 0xff) == ALT_MAKE_CODE) return KeyKind::alt;
+    if ((pc_key & 0xff) == ENTER_MAKE_CODE) return KeyKind::enter;
+    if (pc_key == F11_MAKE_CODE) return KeyKind::full_screen;
+    return KeyKind::other;
+}
+
+void press(int pc_key) {
+    if (input.held[pc_key]) return;
+    input.held[pc_key] = true;
+    if (hold_key(input.holds, key_from_page(pc_key))) web_send_key(pc_key, 1);
+}
+
+void release(int pc_key) {
+    if (!input.held[pc_key]) return;
+    input.held[pc_key] = false;
+    if (let_go_key(input.holds, key_from_page(pc_key))) web_send_key(pc_key, 0);
+}
+
+void carry_out(const KeySteps& steps) {
+    for (int i = 0; i < steps.count; ++i) {
+        switch (steps.step[i].action) {
+            case KeyAction::press: press(steps.step[i].key); break;
+            case KeyAction::release: release(steps.step[i].key); break;
+            case KeyAction::toggle_full_screen: web_toggle_full_screen(); break;
+        }
+    }
+}
+
+void send(const KeyEdges& edges) {
+    for (int i = 0; i < edges.count; ++i) web_send_key(pc_key_of(edges.edge[i].key), edges.edge[i].down ? 1 : 0);
+}
+
+void read_button(WebPad& pad, PadInput which, bool down) {
+    bool& stale = pad.stale[static_cast<int>(which)];
+    if (down && pad.returning && !pad.holds.down[static_cast<int>(which)]) stale = true;
+    if (!down) stale = false;
+    if (!stale) send(pad_input_changed(pad.holds, input.holds, which, down));
+}
+
+void read_axis(WebPad& pad, StickAxis axis, int value) {
+    int& stale = axis == StickAxis::x ? pad.stale_x : pad.stale_y;
+    const int held = axis == StickAxis::x ? pad.holds.stick_x : pad.holds.stick_y;
+    const int fresh = stick_direction(0, value);
+    if (pad.returning && held == 0 && fresh != 0) stale = fresh;
+    if (stale != 0 && fresh == stale) return;
+    stale = 0;
+    send(pad_stick_moved(pad.holds, input.holds, axis, value));
+}
+
+}  // namespace
+
+Key key_from_page(int pc_key) {
+    const auto make = static_cast<std::uint8_t>(pc_key & 0xff);
+    if (!(pc_key & EXTENDED)) return key_for_make_code(make);
+    // Of the extended keys the cursor block (arrows, Home, PageUp, End,
+    // PageDown, Insert, Delete) types its scan code; the keypad's Enter and /
+    // type their characters; the rest type nothing.
+    if (make == ENTER_MAKE_CODE) return Key{make, true, 13};
+    if (make == 53) return Key{53, true, '/'};
+    constexpr std::uint8_t CURSOR_BLOCK[] = {71, 72, 73, 75, 77, 79, 80, 81, 82, 83};
+    for (const std::uint8_t code : CURSOR_BLOCK)
+        if (code == make) return Key{make, true, TYPES_SCAN_CODE};
+    return Key{make, true, TYPES_NOTHING};
+}
+
+void web_input_away(bool away) {
+    input.away = away;
+    if (!away) return;
+    for (int key = 0; key < HOST_KEY_COUNT; ++key) release(key);
+    host_keys_reset(input.keys);
+    for (WebPad& pad : input.pad) {
+        for (int i = 0; i < PAD_INPUT_COUNT; ++i) pad.stale[i] |= pad.holds.down[i];
+        if (pad.holds.stick_x != 0) pad.stale_x = pad.holds.stick_x;
+        if (pad.holds.stick_y != 0) pad.stale_y = pad.holds.stick_y;
+        send(pad_let_go(pad.holds, input.holds));
+        pad.returning = true;
+    }
+}
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void web_key_event(int pc_key, int down) {
+    if (pc_key < 0 || pc_key >= HOST_KEY_COUNT) return;
+    if (down)
+        carry_out(host_key_down(input.keys, pc_key, kind_of(pc_key)));
+    else
+        carry_out(host_key_up(input.keys, pc_key, kind_of(pc_key)));
+}
+
+EMSCRIPTEN_KEEPALIVE void web_pad_state(int index, int buttons, int x, int y) {
+    if (index < 0 || index >= MOST_PADS || input.away) return;
+    WebPad& pad = input.pad[index];
+    for (const PadButton& b : STANDARD_BUTTONS) read_button(pad, b.input, ((buttons >> b.button) & 1) != 0);
+    read_axis(pad, StickAxis::x, x);
+    read_axis(pad, StickAxis::y, y);
+    pad.returning = false;
+}
+
+EMSCRIPTEN_KEEPALIVE void web_pad_gone(int index) {
+    if (index < 0 || index >= MOST_PADS) return;
+    WebPad& pad = input.pad[index];
+    send(pad_let_go(pad.holds, input.holds));
+    pad = WebPad{};
+}
+}
