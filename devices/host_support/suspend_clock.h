@@ -1,11 +1,11 @@
 #pragma once
 #include <cstdint>
 
-// The game's time while the window host suspends it (the window lost focus):
-// real time less every suspension, so the clock the game reads, the typematic
-// repeats and the presentation deadlines all stand still meanwhile and carry
-// on from where they stood. Times are in any one unit (the host uses timer
-// counts since it started).
+// The game's time while a host suspends it (the window lost focus, the page
+// went away): real time less every suspension, so the clock the game reads,
+// the typematic repeats and the presentation deadlines all stand still
+// meanwhile and carry on from where they stood. Times are in any one unit
+// (the hosts use timer counts since they started).
 struct SuspendClock {
     std::int64_t suspended_total = 0;  // in earlier suspensions
     std::int64_t suspended_at = 0;     // real time the current one began
