@@ -4,9 +4,12 @@
 #include <X11/Xlib.h>
 
 #include <poll.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 
+#include "devices/sdl/sdl_audio.h"
 #include "devices/sdl/sdl_pad.h"
 
 namespace {
@@ -28,6 +31,22 @@ int on_x_error(Display* connection, XErrorEvent* error) {
     return sdl_error_handler ? sdl_error_handler(connection, error) : 0;
 }
 
+// The connection to the display broke: the X server ended, as it does when
+// the player logs out. Xlib would end the program with status 1 from inside
+// its call, running every static destructor while the silent player's thread
+// still waits on its condition (which then never returns); instead the
+// speaker stops, its thread ends, and the program ends as a closed window
+// does. Xlib ends the program itself if this returns, so it never does.
+int on_x_io_error(Display*) {
+    static bool ending = false;
+    if (!ending) {
+        ending = true;
+        std::fprintf(stderr, "plinkvort: the display went away\n");
+        sdl_audio_close();
+    }
+    _exit(0);
+}
+
 }  // namespace
 
 void x11_watch_window(SDL_Window* window) {
@@ -38,6 +57,7 @@ void x11_watch_window(SDL_Window* window) {
     display = info.info.x11.display;
     if (!handler_installed) {
         sdl_error_handler = XSetErrorHandler(on_x_error);
+        XSetIOErrorHandler(on_x_io_error);
         handler_installed = true;
     }
     // The window's destruction comes as an X event of its own.

@@ -4,7 +4,8 @@
 // The window on X11, where another program can destroy it (xdotool
 // windowclose, a crashed window manager). Xlib's default answer to the errors
 // that follow is to end the program with a message; instead the host learns
-// the window is gone and ends as a closed window does.
+// the window is gone and ends as a closed window does. So it does when the
+// display's connection breaks (the X server ends, as at logout).
 
 // Watches `window` from now on: its destruction and the errors about it. Does
 // nothing on other video drivers.

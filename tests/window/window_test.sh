@@ -182,4 +182,12 @@ note=$(cat "$work/err")
 start_game
 kill -TERM "$game_pid"
 expect_exit "SIGTERM"
+
+# The display goes away (the X server ends, as at logout) while the speaker's
+# silent player runs: the game ends as a closed window does, with a short note.
+SDL_AUDIODRIVER=no-such-driver start_game
+kill "$xvfb_pid" && wait "$xvfb_pid" 2>/dev/null
+xvfb_pid=""
+expect_exit "the display went away"
+grep -qx "plinkvort: the display went away" "$work/err" || fail "no note that the display went away: $(cat "$work/err")"
 echo "window test passed"
