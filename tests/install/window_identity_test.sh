@@ -22,18 +22,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-    echo "FAIL: $*" >&2
-    [ -s "$work/err" ] && { echo "--- the game's stderr:" >&2; cat "$work/err" >&2; }
-    exit 1
-}
-
-for tool in Xvfb xdotool xwininfo xprop xev convert od; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (tools/install-deps.sh test)"
-done
 
 # shellcheck source=tests/support/xvfb.sh
 source "$(dirname "$0")/../support/xvfb.sh"
+require_tools Xvfb xdotool xwininfo xprop xev convert od
 start_xvfb "$work"
 unset SDL_VIDEO_X11_WMCLASS
 

@@ -4,7 +4,24 @@
 # free one and reports it) that does not reset when its last client leaves,
 # waits until it answers, and points DISPLAY at it, with SDL on X11 and the
 # dummy audio driver. Sets xvfb_pid, for the caller's cleanup; calls the
-# caller's fail when the server does not come up.
+# fail when the server does not come up.
+#
+# fail MESSAGE ends the test with the message, and the game's stderr when the
+# test kept it in $work/err; require_tools TOOL... fails naming a tool that is
+# not installed.
+fail() {
+    echo "FAIL: $*" >&2
+    [ -s "${work:-}/err" ] && { echo "--- the game's stderr:" >&2; cat "$work/err" >&2; }
+    exit 1
+}
+
+require_tools() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || fail "$tool is not installed (tools/install-deps.sh test)"
+    done
+}
+
 start_xvfb() {
     local work=$1
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &

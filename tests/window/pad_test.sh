@@ -13,16 +13,10 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
 # shellcheck source=tests/support/xvfb.sh
 . "$(dirname "$0")/../support/xvfb.sh"
 
-for tool in Xvfb xwininfo timeout grep; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (tools/install-deps.sh test)"
-done
+require_tools Xvfb xwininfo timeout grep
 start_xvfb "$work"
 unset SDL_GAMECONTROLLERCONFIG SDL_GAMECONTROLLERCONFIG_FILE
 

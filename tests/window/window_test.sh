@@ -20,19 +20,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-    echo "FAIL: $*" >&2
-    [ -s "$work/err" ] && { echo "--- the game's stderr:" >&2; cat "$work/err" >&2; }
-    exit 1
-}
-
-for tool in Xvfb xdotool xwininfo import convert od awk; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (tools/install-deps.sh test)"
-done
 
 # The game is started twice: the server must not reset in between.
 # shellcheck source=tests/support/xvfb.sh
 source "$(dirname "$0")/../support/xvfb.sh"
+require_tools Xvfb xdotool xwininfo import convert od awk
 start_xvfb "$work"
 
 # Starts the game and sets $window to its window: the one that stays, since
