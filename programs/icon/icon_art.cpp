@@ -6,6 +6,7 @@
 #include "devices/screen/screen_host.h"
 #include "devices/screen/vga_tables.h"
 #include "game/game_state.h"
+#include "game/set_up.h"
 #include "playfield/images.h"
 #include "playfield/playfield.h"
 
@@ -45,13 +46,12 @@ void draw_icon_scene() {
     game.bricks[1 + BRICK_ROW_CELLS + 1] = BACKGROUND_COLOUR;  // the one just hit
     draw_bricks();
 
-    game.ball_radius = 4;
+    // The game's own ball and paddle, moved into the scene.
+    reset_serve();
     game.ball_x = 37;
     game.ball_y = 46;
     game.paddle_x = 43;
     game.paddle_y = 56;
-    game.paddle_half_width = 15;
-    game.paddle_half_height = 2;
     make_images();
     put_ball();
     put_paddle();
