@@ -33,7 +33,7 @@ build-tsan/tests/plinkvort_sdl_audio_tests --gtest_brief=1
 # against a model of its rules, side by side for PLINKVORT_FUZZ_SECONDS each
 # (30 unless set), under ASan and UBSan (clang's libFuzzer).
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DPLINKVORT_WERROR=ON -DPLINKVORT_FUZZ=ON -DPLINKVORT_TESTS=OFF >/dev/null
-cmake --build build-fuzz -j"$jobs" --target script_parse_fuzz script_run_fuzz play_music_fuzz
+cmake --build build-fuzz -j"$jobs" --target script_parse_fuzz script_run_fuzz play_music_fuzz recording_parse_fuzz
 tests/fuzz/run_fuzz.sh build-fuzz
 
 # The web page, built with emscripten into build-web/, in Debian's chromium
