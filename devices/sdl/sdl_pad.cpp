@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "devices/host_support/pad_map.h"
+#include "devices/replay/recorder.h"
 
 namespace {
 
@@ -33,9 +34,9 @@ PadsState pads;
 void send(const KeyEdges& edges, std::int64_t now) {
     for (int i = 0; i < edges.count; ++i) {
         if (edges.edge[i].down)
-            keyboard_key_down(edges.edge[i].key, now);
+            feed_key_down(edges.edge[i].key, now);
         else
-            keyboard_key_up(edges.edge[i].key);
+            feed_key_up(edges.edge[i].key);
     }
 }
 
@@ -182,9 +183,9 @@ void pad_focus(bool focused) {
 }
 
 void shared_key_down(Key key, std::int64_t now) {
-    if (hold_key(pads.holds, key)) keyboard_key_down(key, now);
+    if (hold_key(pads.holds, key)) feed_key_down(key, now);
 }
 
 void shared_key_up(Key key) {
-    if (let_go_key(pads.holds, key)) keyboard_key_up(key);
+    if (let_go_key(pads.holds, key)) feed_key_up(key);
 }
