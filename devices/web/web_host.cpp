@@ -5,7 +5,7 @@
 // what a poll answers: a clock tick, a typematic repeat, a key from the page,
 // or the page taking a picture it had to leave for later. While the page is
 // hidden or without focus the game is suspended: the host sleeps and the
-// game's clock stands still (suspend_clock.h), so no timer runs out
+// game's clock stands still (host_clock.h), so no timer runs out
 // meanwhile. The page's keys and pads come through web_input.cpp.
 #include "devices/web/web_host.h"
 
