@@ -79,7 +79,7 @@ std::optional<Key> key_for_name(std::string_view name) {
         int n = 0;
         auto [end, error] = std::from_chars(lower.data() + 1, lower.data() + lower.size(), n);
         if (error == std::errc{} && end == lower.data() + lower.size() && n >= 1 && n <= 12)
-            return key_for_make_code(static_cast<std::uint8_t>(n <= 10 ? 58 + n : 87 + (n - 11)));
+            return key_for_make_code(static_cast<std::uint8_t>(n <= 10 ? 58 + n : F11_MAKE_CODE + (n - 11)));
         return std::nullopt;
     }
     if (!lower.empty() && std::isdigit(static_cast<unsigned char>(lower[0]))) {
