@@ -25,7 +25,7 @@ test('the first note of a game, the paddle sound (O2 B), reaches Web Audio at it
   const page = await openGame(session.browser, session.url);
   await page.evaluate(() => {
     window.heard = [];
-    window.plinkvort.speaker.listeners.push((samples, end, when) => window.heard.push({ samples: [...samples], end, when }));
+    window.plinkvort.testHooks.soundListeners.push((samples, end, when) => window.heard.push({ samples: [...samples], end, when }));
   });
   // A click starts sound (the browser's audio may take a moment to come up);
   // then Enter starts the game.

@@ -96,9 +96,9 @@ test('P pauses, and Q then Y return to the title', async () => {
   await tap(page, 'KeyP');
   await waitForPicture(page, paused(), 'the game paused');
   // Nothing changes while paused, and nothing is drawn.
-  const drawn = await page.evaluate(() => window.plinkvort.frames_drawn);
+  const drawn = await page.evaluate(() => window.plinkvort.testHooks.framesDrawn);
   await page.waitForTimeout(500);
-  assert.equal(await page.evaluate(() => window.plinkvort.frames_drawn), drawn, 'no picture drawn while paused');
+  assert.equal(await page.evaluate(() => window.plinkvort.testHooks.framesDrawn), drawn, 'no picture drawn while paused');
   await tap(page, 'KeyP');
   await tap(page, 'KeyQ');
   await tap(page, 'KeyY');
@@ -119,5 +119,5 @@ test('Exit shows the text screen, and Play again starts the program afresh', asy
   await page.waitForSelector('#play-again', { state: 'visible' });
   await page.click('#play-again');
   await waitForPicture(page, title(), 'the title screen of a new run');
-  assert.equal(await page.evaluate(() => window.plinkvort.runs_started), 2);
+  assert.equal(await page.evaluate(() => window.plinkvort.testHooks.runsStarted), 2);
 });

@@ -18,11 +18,11 @@ async function cpuByType(cdp) {
 
 async function cpuOver(cdp, page, what) {
   const before = await cpuByType(cdp);
-  const frames = page ? await page.evaluate(() => window.plinkvort.frames_drawn) : 0;
+  const frames = page ? await page.evaluate(() => window.plinkvort.testHooks.framesDrawn) : 0;
   await new Promise((done) => setTimeout(done, seconds * 1000));
   const after = await cpuByType(cdp);
   const share = (type) => (((after[type] || 0) - (before[type] || 0)) / seconds * 100).toFixed(2);
-  const drawn = page ? `, ${((await page.evaluate(() => window.plinkvort.frames_drawn)) - frames) / seconds} pictures drawn a second` : '';
+  const drawn = page ? `, ${((await page.evaluate(() => window.plinkvort.testHooks.framesDrawn)) - frames) / seconds} pictures drawn a second` : '';
   console.log(`${what}: renderer ${share('renderer')} % of a core, browser ${share('browser')} %, gpu ${share('gpu')} % (over ${seconds} s${drawn})`);
 }
 
@@ -30,7 +30,7 @@ try {
   const loads = [];
   for (let i = 0; i < 5; ++i) {
     const page = await openGame(browser, server.url);
-    loads.push(await page.evaluate(() => window.plinkvort.first_picture_ms));
+    loads.push(await page.evaluate(() => window.plinkvort.testHooks.firstPictureMs));
     await page.context().close();
   }
   loads.sort((a, b) => a - b);
@@ -59,7 +59,7 @@ try {
   await page.mouse.click(480, 360);  // sound on
   await tap(page, 'Enter');
   await page.waitForTimeout(1800);
-  const latency = await page.evaluate(() => window.plinkvort.speaker.last_latency);
+  const latency = await page.evaluate(() => window.plinkvort.testHooks.lastSoundLatency);
   const context = await page.evaluate(() => ({
     base: window.plinkvort.speaker.context.baseLatency, output: window.plinkvort.speaker.context.outputLatency,
   }));

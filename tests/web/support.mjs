@@ -63,7 +63,7 @@ export async function openGame(browser, url, init) {
   page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
   if (init) await page.addInitScript(init);
   await page.goto(url);
-  await page.waitForFunction(() => window.plinkvort && window.plinkvort.first_picture_ms !== null, null, { timeout: 10000 });
+  await page.waitForFunction(() => window.plinkvort && window.plinkvort.testHooks.firstPictureMs !== null, null, { timeout: 10000 });
   page.errors = errors;
   return page;
 }
@@ -187,11 +187,11 @@ export async function paddleLeft(page) {
 // 256 for the 224 prefix), and how often full screen was switched.
 export async function recordKeys(page) {
   await page.evaluate(() => {
-    const page_ = window.plinkvort;
+    const hooks = window.plinkvort.testHooks;
     window.sent = [];
-    window.fullscreen_switches = 0;
-    page_.key_listeners.push((key, down) => window.sent.push([key, down]));
-    page_.toggle_fullscreen = () => { window.fullscreen_switches += 1; };
+    window.fullScreenSwitches = 0;
+    hooks.keyListeners.push((key, down) => window.sent.push([key, down]));
+    hooks.fullScreenSwitch = () => { window.fullScreenSwitches += 1; };
   });
 }
 
