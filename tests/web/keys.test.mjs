@@ -61,7 +61,8 @@ test('losing focus lets go of every held key', async () => {
   await page.evaluate(() => window.dispatchEvent(new Event('blur')));
   const sent = await sentKeys(page);
   assert.deepEqual(sent.slice(0, 2), [[LEFT, true], [42, true]]);
-  assert.deepEqual(new Set(sent.slice(2).map(JSON.stringify)), new Set([[LEFT, false], [42, false]].map(JSON.stringify)));
+  assert.deepEqual(new Set(sent.slice(2).map(JSON.stringify)),
+    new Set([[LEFT, false], [42, false]].map(JSON.stringify)));
   // Their releases, when they come, are not sent again.
   await page.evaluate(() => window.dispatchEvent(new Event('focus')));
   await page.keyboard.up('ArrowLeft');

@@ -22,8 +22,10 @@ async function cpuOver(cdp, page, what) {
   await new Promise((done) => setTimeout(done, seconds * 1000));
   const after = await cpuByType(cdp);
   const share = (type) => (((after[type] || 0) - (before[type] || 0)) / seconds * 100).toFixed(2);
-  const drawn = page ? `, ${((await page.evaluate(() => window.plinkvort.testHooks.framesDrawn)) - frames) / seconds} pictures drawn a second` : '';
-  console.log(`${what}: renderer ${share('renderer')} % of a core, browser ${share('browser')} %, gpu ${share('gpu')} % (over ${seconds} s${drawn})`);
+  const framesNow = page ? await page.evaluate(() => window.plinkvort.testHooks.framesDrawn) : 0;
+  const drawn = page ? `, ${(framesNow - frames) / seconds} pictures drawn a second` : '';
+  console.log(`${what}: renderer ${share('renderer')} % of a core, browser ${share('browser')} %, ` +
+    `gpu ${share('gpu')} % (over ${seconds} s${drawn})`);
 }
 
 try {
@@ -34,7 +36,8 @@ try {
     await page.context().close();
   }
   loads.sort((a, b) => a - b);
-  console.log(`page load to first picture: median ${loads[2].toFixed(0)} ms (of ${loads.map((t) => t.toFixed(0)).join(', ')} ms)`);
+  const all = loads.map((t) => t.toFixed(0)).join(', ');
+  console.log(`page load to first picture: median ${loads[2].toFixed(0)} ms (of ${all} ms)`);
 
   // The same measure of an empty page, for comparison.
   const cdp = await browser.newBrowserCDPSession();
@@ -63,8 +66,9 @@ try {
   const context = await page.evaluate(() => ({
     base: window.plinkvort.speaker.context.baseLatency, output: window.plinkvort.speaker.context.outputLatency,
   }));
-  console.log(`sound: from game time to heard ${latency === null ? 'nothing played' : (latency * 1000).toFixed(1) + ' ms'}` +
-    ` (the output's own share: base ${(context.base * 1000).toFixed(1)} ms, output ${(context.output * 1000).toFixed(1)} ms;` +
+  const ms = (seconds) => `${(seconds * 1000).toFixed(1)} ms`;
+  console.log(`sound: from game time to heard ${latency === null ? 'nothing played' : ms(latency)}` +
+    ` (the output's own share: base ${ms(context.base)}, output ${ms(context.output)};` +
     ' play_music to the note\'s start adds up to one sound tick, 1.7 ms)');
   await tap(page, 'KeyP');
   await page.waitForTimeout(1000);
