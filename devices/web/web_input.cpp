@@ -69,7 +69,8 @@ void queue_key(int pc_key, int down) {
     // More keys in one turn of the page than the ring holds (only a script
     // sends that many): the oldest goes to the keyboard at once, so no key
     // and no release is ever lost.
-    if (queue.queued - queue.taken == KEY_QUEUE_SIZE) deliver(queue.event[queue.taken++ % KEY_QUEUE_SIZE], queue.last_take);
+    if (queue.queued - queue.taken == KEY_QUEUE_SIZE)
+        deliver(queue.event[queue.taken++ % KEY_QUEUE_SIZE], queue.last_take);
     queue.event[queue.queued++ % KEY_QUEUE_SIZE] = (down << 16) | pc_key;
 }
 

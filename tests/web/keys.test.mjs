@@ -30,6 +30,22 @@ test('keys by position, letters by label; the game keys do nothing to the page',
   ]);
 });
 
+test('more keys in one turn than the host queues: every one reaches the game, in order', async () => {
+  const page = await openGame(session.browser, session.url);
+  await recordKeys(page);
+  await page.evaluate(() => {
+    for (let i = 0; i < 300; ++i)
+      for (const type of ['keydown', 'keyup'])
+        window.dispatchEvent(new KeyboardEvent(type, { code: 'KeyX', key: 'x', bubbles: true, cancelable: true }));
+  });
+  const sent = await sentKeys(page);
+  assert.equal(sent.length, 600);
+  sent.forEach((key, i) => assert.deepEqual(key, [X, i % 2 === 0], `key ${i}`));
+  await page.keyboard.press('ArrowDown');
+  assert.deepEqual(await sentKeys(page), [[DOWN, true], [DOWN, false]]);
+  assert.deepEqual(page.errors, []);
+});
+
 test('F11 and Alt+Enter switch full screen and never reach the game; a lone Alt waits for what follows', async () => {
   const page = await openGame(session.browser, session.url);
   await recordKeys(page);
