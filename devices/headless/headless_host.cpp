@@ -21,6 +21,7 @@
 #include "devices/headless/png_shot.h"
 #include "devices/headless/quoted_text.h"
 #include "devices/host.h"
+#include "devices/host_support/host_clock.h"
 #include "devices/host_support/idle_watch.h"
 #include "devices/keyboard/keyboard_host.h"
 #include "devices/replay/recorder.h"
@@ -274,7 +275,7 @@ void host_pump() {
 
 std::int64_t host_time_of_day() {
     if (replayer_on()) return replayer_time_of_day(host.now);
-    return (host.start_of_day + host.now) % COUNTS_PER_DAY;
+    return time_of_day_after(host.start_of_day, host.now);
 }
 
 void host_wait_for_player() {

@@ -26,8 +26,9 @@
 #include "devices/clock/clock_host.h"
 #include "devices/host.h"
 #include "devices/host_support/alt_rule.h"
+#include "devices/host_support/host_clock.h"
 #include "devices/host_support/idle_watch.h"
-#include "devices/host_support/suspend_clock.h"
+#include "devices/host_support/key_holds.h"
 #include "devices/keyboard/keyboard_host.h"
 #include "devices/replay/recorder.h"
 #include "devices/replay/replayer.h"
@@ -47,13 +48,12 @@ constexpr std::int64_t LONGEST_WAIT_MS = 100;
 // While suspended: SDL settles a focus change a little after the X event, so
 // the wait looks again now and then (four times a second, no CPU to speak of).
 constexpr int SUSPENDED_WAIT_MS = 250;
-constexpr std::int64_t NS_PER_SECOND = 1000000000;
 // Window events are taken at most this often while the game polls.
 constexpr std::int64_t PUMP_INTERVAL = TIMER_HZ / 1000;
 
 struct HostState {
     SteadyClock::time_point start;
-    std::int64_t start_of_day = 0;  // time of day at `start`, timer counts
+    HostClock clock;  // since `start`; suspended while the window has no focus
     IdleWatch idle;
     std::uint32_t presented_change_count = 0;
     bool redraw = true;              // the window needs its picture again
@@ -67,9 +67,8 @@ struct HostState {
     std::optional<Key> held[SDL_NUM_SCANCODES];
     SDL_Keycode keycode[SDL_NUM_SCANCODES];  // of each key as it went down
     HostKeys keys;                           // F11, Alt and Enter: the host's or the game's
-    SuspendClock suspension;
-    bool focus_lost = false;     // suspend once the events in hand are taken
-    std::int64_t last_pump = 0;  // real counts
+    bool focus_lost = false;                 // suspend once the events in hand are taken
+    std::int64_t last_pump = 0;              // real counts
     bool pumped = false;
     bool open = false;
     WindowOptions options;       // the recording and the replay
@@ -87,39 +86,38 @@ void on_ending_signal(int number) { ending_signal = number; }
 HostState host;
 static_assert(SDL_NUM_SCANCODES <= HOST_KEY_COUNT, "every scancode has a place in the host's keys");
 
-// Timer counts since the host started, suspensions included.
+// Timer counts since the host started, suspensions included: the one
+// reading of the real clock.
 std::int64_t real_counts_now() {
-    std::int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now() - host.start).count();
-    return ns / NS_PER_SECOND * TIMER_HZ + ns % NS_PER_SECOND * TIMER_HZ / NS_PER_SECOND;
+    return counts_from_nanoseconds(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now() - host.start).count());
 }
 
 // The game's timer counts since the host started: suspensions left out, a
 // replay's speed put in. Every reading of the game's clock comes here, and so
 // to the recorder.
 std::int64_t counts_now() {
-    const std::int64_t counts = suspend_clock_game_time(host.suspension, real_counts_now()) * host.options.replay_speed;
+    const std::int64_t counts = host_clock_counts(host.clock, real_counts_now()) * host.options.replay_speed;
     recorder_clock(counts);
     return counts;
 }
 
-// Whole milliseconds until `counts` (since start), rounded up so the sleep
-// ends at or after that moment.
-std::int64_t milliseconds_until(std::int64_t counts) {
-    std::int64_t ahead = (counts - counts_now() + host.options.replay_speed - 1) / host.options.replay_speed;
-    if (ahead <= 0) return 0;
-    return (ahead / TIMER_HZ) * 1000 + ((ahead % TIMER_HZ) * 1000 + TIMER_HZ - 1) / TIMER_HZ;
+// Real milliseconds until the game's `counts`, at the replay's speed.
+std::int64_t real_milliseconds_until(std::int64_t counts) {
+    const std::int64_t speed = host.options.replay_speed;
+    return (milliseconds_until(counts, counts_now()) + speed - 1) / speed;
 }
 
+// The local time of day now, in timer counts: the one reading of the time of
+// day, at the start.
 std::int64_t local_time_of_day_counts() {
     auto now = std::chrono::system_clock::now();
     std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     std::tm local{};
     localtime_r(&seconds, &local);
     auto fraction = now - std::chrono::system_clock::from_time_t(seconds);
-    std::int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(fraction).count();
-    std::int64_t second_of_day = local.tm_hour * 3600 + local.tm_min * 60 + std::min(local.tm_sec, 59);
-    return (second_of_day * TIMER_HZ + std::clamp<std::int64_t>(ns, 0, NS_PER_SECOND - 1) * TIMER_HZ / NS_PER_SECOND) %
-           COUNTS_PER_DAY;
+    return time_of_day_counts(local.tm_hour, local.tm_min, local.tm_sec,
+                              std::chrono::duration_cast<std::chrono::nanoseconds>(fraction).count());
 }
 
 KeyKind kind_of(SDL_Scancode scancode) {
@@ -337,7 +335,7 @@ void wait_for_something() {
     std::int64_t next_tick = counts_now() + counts_to_next_tick(host_time_of_day());
     std::int64_t until = std::min(next_tick, keyboard_next_repeat());
     if (picture_pending()) until = std::min(until, host.next_present);
-    std::int64_t ms = std::min(milliseconds_until(until), LONGEST_WAIT_MS);
+    std::int64_t ms = std::min(real_milliseconds_until(until), LONGEST_WAIT_MS);
     if (ms <= 0) return;
     wait_for_events(static_cast<int>(ms));
     if (host.focus_lost) suspend_until_focus();
@@ -347,7 +345,7 @@ void wait_for_something() {
 // the speaker's queue with it, until focus returns. The window still shows
 // the picture when it is exposed, and closing it still ends the program.
 void suspend_until_focus() {
-    suspend_clock_stop(host.suspension, real_counts_now());
+    suspend_clock_stop(host.clock.suspension, real_counts_now());
     sdl_audio_suspend(true);
     while (host.focus_lost) {
         wait_for_events(SUSPENDED_WAIT_MS);
@@ -357,7 +355,7 @@ void suspend_until_focus() {
             if (!window_present(true)) host.redraw = true;
         }
     }
-    suspend_clock_resume(host.suspension, real_counts_now());
+    suspend_clock_resume(host.clock.suspension, real_counts_now());
     host.last_pump = real_counts_now();
     sdl_audio_suspend(false);
 }
@@ -385,18 +383,17 @@ bool sdl_host_open(const WindowOptions& options, std::string& error) {
         return false;
     }
     host.start = SteadyClock::now();
-    host.suspension = SuspendClock{};
-    host.start_of_day = local_time_of_day_counts();
+    host.clock = host_clock_starting(local_time_of_day_counts());
     host.present_interval = TIMER_HZ / window_refresh_rate();
     host.options = options;
     if (options.replay_speed < 1 || !options.replay) host.options.replay_speed = 1;
     keyboard_reset();
     if (options.replay) {
-        host.start_of_day = options.replay->header.start_of_day;
+        host.clock.start_of_day = options.replay->header.start_of_day;
         replayer_start(options.replay);
     } else if (options.record) {
         RecordingHeader header = options.record_header;
-        header.start_of_day = host.start_of_day;
+        header.start_of_day = host.clock.start_of_day;
         recorder_start(header);
         save_recording(true);
     }
@@ -456,7 +453,7 @@ void replay_pump() {
         present_if_due();
         std::int64_t until = due;
         if (picture_pending()) until = std::min(until, host.next_present);
-        const std::int64_t ms = std::min(milliseconds_until(until), LONGEST_WAIT_MS);
+        const std::int64_t ms = std::min(real_milliseconds_until(until), LONGEST_WAIT_MS);
         if (ms > 0) wait_for_events(static_cast<int>(ms));
         if (host.focus_lost) suspend_until_focus();
     }
@@ -504,7 +501,7 @@ void host_pump() {
 
 std::int64_t host_time_of_day() {
     if (host.options.replay) return replayer_time_of_day(counts_now());
-    return (host.start_of_day + counts_now()) % COUNTS_PER_DAY;
+    return time_of_day_after(host.clock.start_of_day, counts_now());
 }
 
 void host_note_bounce() {}
