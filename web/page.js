@@ -1,17 +1,23 @@
 // The page around the game: one run of the program at a time (its clock, its
 // sleeps and its pictures), the canvas, full screen, the sound hint, the keys,
-// pads and focus handed to the web host, and "Play again".
-/* global createPlinkvort, pcKeyForEvent, isEnter, GamepadReader, SpeakerOutput, TestHooks */
+// pads and focus handed to the web host, and "Play again". Replays (saving,
+// sharing and watching recordings) are web/replays.js's.
+/* global createPlinkvort, pcKeyForEvent, isEnter, GamepadReader, SpeakerOutput, TestHooks, Replays */
 'use strict';
 
-// One run of the program. The web host (devices/web/) calls these through
+// One run of the program: a game, or the replay of `replay` ({ bytes, size,
+// label, fileName }). The web host (devices/web/) calls these through
 // devices/web/web_bridge.js.
 class ProgramRun {
-  constructor(page) {
+  constructor(page, replay = null) {
     this.page = page;
     this.start = performance.now();
     const day = new Date();
+    this.startDate = day;
     this.startOfDay = ((day.getHours() * 60 + day.getMinutes()) * 60 + day.getSeconds()) * 1000 + day.getMilliseconds();
+    this.replay = replay;
+    this.replayOutcome = null;  // how the replay ended: { how, words }
+    this.taken = null;          // the recording last taken from the host
     this.wasm = null;    // the program's module, once it runs
     this.pending = [];   // calls into it made before that
     this.sleeper = null;
@@ -26,6 +32,29 @@ class ProgramRun {
   audioRunning() { return !this.suspended() && this.page.speaker.running(); }
   playSamples(samples, endSeconds, nowSeconds) { this.page.speaker.play(samples, endSeconds, nowSeconds); }
   toggleFullScreen() { this.page.toggleFullScreen(); }
+
+  // The recording this run replays, for the host (devices/web/web_replay.h).
+  replaySize() { return this.replay ? Math.min(this.replay.size, 0x7fffffff) : -1; }
+  replayCopy(heap, to, count) { heap.set(this.replay.bytes.subarray(0, count), to); }
+  replayChecked(reason) { this.page.replays.checked(this, reason); }
+  replayEnded(how, words) { this.replayOutcome = { how, words }; }
+  takeRecording(bytes) { this.taken = bytes.slice(); }
+
+  // The run's recording as a file's bytes: the one replayed, or the run's own
+  // so far (ended where it stands); null before the program runs.
+  recording() {
+    if (this.replay) return this.replay.bytes;
+    if (!this.wasm) return null;
+    this.taken = null;
+    this.wasm._web_recording_take();
+    return this.taken;
+  }
+
+  // Another run takes the page: this one never goes on.
+  stop() {
+    this.ended = true;
+    this.sleeper = null;
+  }
 
   // The page's input for the host (devices/web/web_input.h): call(wasm)
   // runs between the program's steps, once its module is there, and answers
@@ -89,7 +118,7 @@ class ProgramRun {
 
   exited() {
     this.ended = true;
-    this.page.showEnded();
+    if (this.page.run === this) this.page.showEnded();
   }
 }
 
@@ -103,7 +132,7 @@ class Page {
     this.speaker = new SpeakerOutput(this.testHooks);
     this.speaker.onStateChange = () => this.showSoundHint();
     this.pressed = new Map();  // event.code -> the PC key its keydown stood for
-    this.pads = new GamepadReader((call) => this.run && this.run.deliver(call));
+    this.pads = new GamepadReader((call) => this.run && !this.run.replay && this.run.deliver(call));
     this.focused = true;
     this.run = null;
     // Zero-delay turns: a message to ourselves runs after the browser's own work.
@@ -113,8 +142,9 @@ class Page {
       const task = this.posted.shift();
       if (task) task();
     };
+    this.replays = new Replays(this);
     this.listen();
-    this.startRun();
+    this.startRun(this.replays.fromLink());
   }
 
   post(task) {
@@ -122,17 +152,26 @@ class Page {
     this.channel.port2.postMessage(0);
   }
 
-  startRun() {
-    this.pressed.clear();
-    document.getElementById('ended').hidden = true;
-    const run = new ProgramRun(this);
-    this.run = run;
+  // A fresh run of the program, or one replaying `replay`, which takes the
+  // page only once the program has accepted its recording.
+  startRun(replay = null) {
+    const run = new ProgramRun(this, replay);
+    if (!replay) this.adopt(run);
     this.testHooks.runsStarted += 1;
     createPlinkvort({
       page: run,
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
     }).then((wasm) => run.attach(wasm), (error) => this.fail(String(error)));
+  }
+
+  // `run` becomes the page's run; the one before it ends where it stands.
+  adopt(run) {
+    if (this.run && this.run !== run) this.run.stop();
+    this.pressed.clear();
+    document.getElementById('ended').hidden = true;
+    this.run = run;
+    this.replays.adopted(run);
   }
 
   fail(why) {
@@ -178,6 +217,7 @@ class Page {
   showSoundHint() { document.getElementById('sound-hint').hidden = this.speaker.running(); }
 
   showEnded() {
+    this.replays.showEnded(this.run);
     document.getElementById('ended').hidden = false;
   }
 
@@ -187,6 +227,7 @@ class Page {
   // and the game stands still until the page is back.
   checkAway() {
     const run = this.run;
+    if (!run) return;
     if (this.away()) {
       run.deliver((wasm) => wasm._web_page_away(1));
       this.speaker.pause();
@@ -221,6 +262,7 @@ class Page {
   listen() {
     window.addEventListener('keydown', (event) => {
       this.gesture();
+      if (!this.run) return;
       if (this.run.ended) {
         if (isEnter(event.code) || event.code === 'Space') {
           event.preventDefault();
@@ -228,12 +270,16 @@ class Page {
         }
         return;
       }
+      if (this.run.replay) {
+        this.replays.keyDuringReplay(event);
+        return;
+      }
       const games = this.keyEvent(event, true);
       const hostKey = event.code === 'F11' || (isEnter(event.code) && event.altKey);
       if (hostKey || (games && !event.ctrlKey && !event.metaKey)) event.preventDefault();
     }, true);
     window.addEventListener('keyup', (event) => {
-      if (this.run.ended) return;
+      if (!this.run || this.run.ended || this.run.replay) return;
       if (this.keyEvent(event, false) && !event.ctrlKey && !event.metaKey) event.preventDefault();
     }, true);
     window.addEventListener('pointerdown', () => this.gesture(), true);
