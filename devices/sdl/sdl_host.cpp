@@ -198,7 +198,7 @@ bool save_recording(bool now) {
     if (!now && (!recorder_has_news() || real - host.last_save < TIMER_HZ)) return true;
     host.last_save = real;
     std::string error;
-    if (host.options.save_recording(recorder_bytes(), error)) {
+    if (host.options.save_recording(error)) {
         host.save_failed = false;
         return true;
     }

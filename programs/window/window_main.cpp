@@ -4,6 +4,7 @@
 
 #include "devices/headless/output_file.h"
 #include "devices/headless/quoted_text.h"
+#include "devices/replay/recorder.h"
 #include "devices/replay/recording_file.h"
 #include "devices/sdl/sdl_host.h"
 #include "game/behaviour_version.h"
@@ -15,21 +16,26 @@ namespace {
 
 // The recording's file, written as the runner writes its outputs: the whole
 // recording so far to a fresh temporary beside it, moved onto the name, each
-// time. A stream (a pipe, a FIFO) gets only what it has not had yet.
+// time, the block in progress with it, still open. A stream (a pipe, a FIFO)
+// gets only what it has not had yet, in closed blocks.
 std::string record_path;
 OutputFile record_file;
 std::size_t streamed = 0;
 
-bool save_recording(const std::vector<std::uint8_t>& bytes, std::string& error) {
+bool write_all(const std::vector<std::uint8_t>& bytes, std::size_t from, std::string& error) {
+    if (bytes.size() <= from ||
+        std::fwrite(bytes.data() + from, 1, bytes.size() - from, record_file.file) == bytes.size() - from)
+        return true;
+    record_file.discard();
+    error = "cannot write '" + quoted(record_path) + "'";
+    return false;
+}
+
+bool save_recording(std::string& error) {
     if (!record_file.file && !record_file.open(record_path, error)) return false;
-    const std::size_t from = record_file.stream ? streamed : 0;
-    if (bytes.size() > from &&
-        std::fwrite(bytes.data() + from, 1, bytes.size() - from, record_file.file) != bytes.size() - from) {
-        record_file.discard();
-        error = "cannot write '" + quoted(record_path) + "'";
-        return false;
-    }
     if (record_file.stream) {
+        const std::vector<std::uint8_t>& bytes = recorder_bytes();
+        if (!write_all(bytes, streamed, error)) return false;
         if (std::fflush(record_file.file) != 0) {
             error = "cannot write '" + quoted(record_path) + "'";
             return false;
@@ -37,7 +43,8 @@ bool save_recording(const std::vector<std::uint8_t>& bytes, std::string& error) 
         streamed = bytes.size();
         return true;
     }
-    return record_file.commit(error);
+    return write_all(recorder_closed_blocks(), 0, error) && write_all(recorder_open_block(), 0, error) &&
+           record_file.commit(error);
 }
 
 }  // namespace
