@@ -5,7 +5,7 @@
 # finished file ends on the window's last picture, read back from the window,
 # and the window's own replay (16 times as fast) shows that picture too. A
 # recording ends properly on SIGHUP, and a killed program leaves one that
-# replays to where it was cut off.
+# replays to where it was cut off; the display going away ends one properly.
 #   record_test.sh PLINKVORT CLOSE_WINDOW PLINKVORT_HEADLESS
 set -uo pipefail
 game=$1
@@ -110,7 +110,9 @@ done
 # a key of its own (a lost ball's "Get Ready!") is pressed again.
 paused=no
 for _ in 1 2 3; do
-    tap p
+    xdotool keydown p
+    sleep 0.2
+    xdotool keyup p
     sleep 1
     capture "$work/window.rgb"
     sleep 0.7
@@ -167,4 +169,13 @@ game_pid=""
 grep -q "ends early" "$work/killed.err" || fail "the killed program's recording does not say it ends early"
 killed_at=$(tail -n1 "$work/killed.out" | sed -E 's/^\{"t":([0-9.]+),.*/\1/')
 awk -v t="$killed_at" 'BEGIN { exit !(t >= 1) }' || fail "the killed program's recording ends at ${killed_at}s, not at 1 s or later"
+# The display goes away (the X server ends): the recording ends properly.
+start_game --record "$work/gone.rec"
+sleep 2
+kill "$xvfb_pid" && wait "$xvfb_pid" 2>/dev/null
+xvfb_pid=""
+expect_exit "the display went away" 0
+"$headless" --replay "$work/gone.rec" >/dev/null 2>"$work/gone.err" ||
+    fail "the recording ended by the display going away does not replay: $(cat "$work/gone.err")"
+[ -s "$work/gone.err" ] && fail "the recording ended by the display going away: $(cat "$work/gone.err")"
 echo "record test passed: score $score, $balls balls left, $(stat -c %s "$work/game.rec") bytes"
