@@ -4,8 +4,7 @@
 #include <cstring>
 
 const char* const WINDOW_USAGE =
-    "usage: plinkvort [--fullscreen] [--window WIDTHxHEIGHT] [--record FILE]\n"
-    "       plinkvort [--fullscreen] [--window WIDTHxHEIGHT] --replay FILE [--replay-speed N]\n"
+    "usage: plinkvort [--fullscreen] [--window WIDTHxHEIGHT] [--record|--replay FILE]\n"
     "A brick-breaking arcade game for one player, in a window.\n"
     "\n"
     "options:\n"
@@ -13,11 +12,8 @@ const char* const WINDOW_USAGE =
     "  --window WIDTHxHEIGHT   the window's first size, at least 320x240\n"
     "                          (without it: 960x720, or less to fit the display)\n"
     "  --record FILE           record the whole run into FILE, written as it goes\n"
-    "  --replay FILE           show a recording (from plinkvort or plinkvort-headless);\n"
-    "                          a key or closing the window ends it\n"
-    "  --replay-speed N        show it N times as fast, 1 to 16 (silent above 1)\n"
-    "  --help                  show this help and exit\n"
-    "  --version               show the version and exit\n"
+    "  --replay FILE           show a recording (--replay-speed N: N times as fast)\n"
+    "  --help, --version       show this help, or the version, and exit\n"
     "\n"
     "keys:\n"
     "  Up, Down, Enter         choose in the menus\n"
