@@ -1,12 +1,15 @@
 // Any script the parser accepts, run on the virtual clock for a few seconds:
 // the game and the host must neither crash nor misbehave under the sanitizers.
-// Shots land in one file of a private folder; state lines go to /dev/null.
+// The run works in a private folder, and a script whose shots name a file
+// anywhere else is left out, so shots land only there (emptied after each
+// input); state lines go to /dev/null.
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "devices/headless/headless_host.h"
@@ -16,11 +19,24 @@
 
 namespace {
 
-std::string folder_path, shot_path;
+std::string folder_path;
+
+void empty_folder() {
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_path, ignored))
+        std::filesystem::remove_all(entry.path(), ignored);
+}
 
 void remove_folder() {
-    std::remove(shot_path.c_str());
+    empty_folder();
     rmdir(folder_path.c_str());
+}
+
+bool shots_stay_in_folder(const Script& script) {
+    ScriptReader reader;
+    for (ScriptEvent event; next_script_event(script, reader, event);)
+        if (event.action == ScriptAction::shot && event.file.find('/') != std::string_view::npos) return false;
+    return true;
 }
 
 }  // namespace
@@ -30,7 +46,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {  // NOLINT(readability-iden
     char folder[] = "/tmp/plinkvort-fuzz-XXXXXX";
     if (!mkdtemp(folder)) std::abort();
     folder_path = folder;
-    shot_path = folder_path + "/shot.png";
+    if (chdir(folder) != 0) std::abort();
     std::atexit(remove_folder);
     if (!std::freopen("/dev/null", "w", stdout)) std::abort();
     return 0;
@@ -41,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(  // NOLINT(readability-identifier-naming)
     Script script;
     std::string error;
     if (!parse_script("f", std::string(reinterpret_cast<const char*>(data), size), script, error)) return 0;
-    for (std::string& file : script.files) file = shot_path;
+    if (!shots_stay_in_folder(script)) return 0;
     game = GameState{};
     HeadlessOptions options;
     options.exit_process = false;
@@ -54,5 +70,6 @@ extern "C" int LLVMFuzzerTestOneInput(  // NOLINT(readability-identifier-naming)
         // failed shot would be status 2.
         if (stop.status == 2) std::abort();
     }
+    empty_folder();
     return 0;
 }
