@@ -45,6 +45,8 @@ for program in "$@"; do
         if [ $from = file ]; then
             read -r peak seconds status < <(measure "$program" --trace /dev/null "$script")
         else
+            # The pipe is made by the shell that GNU time runs: its own $1 and $2.
+            # shellcheck disable=SC2016
             read -r peak seconds status < <(measure sh -c 'cat "$2" | "$1" --trace /dev/null -' sh "$program" "$script")
         fi
         ratio=$(awk -v p="$peak" -v s="$size_kb" 'BEGIN { printf "%.2f", p / s }')

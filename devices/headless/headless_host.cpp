@@ -138,8 +138,7 @@ void advance_to(std::int64_t when) {
         read_upcoming();
         fire(event);
     }
-    if (!host.has_upcoming && host.now >= host.script.end_time && host.options.exit_process)
-        headless_finish(0);
+    if (!host.has_upcoming && host.now >= host.script.end_time && host.options.exit_process) headless_finish(0);
 }
 
 std::int64_t next_clock_tick() { return host.now + counts_to_next_tick(host_time_of_day()); }

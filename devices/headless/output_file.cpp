@@ -53,7 +53,9 @@ std::string failure(const std::string& path, int error_number) {
     return "cannot write '" + quoted(path) + "': " + std::strerror(error_number);
 }
 
-std::string failure(const std::string& path, const std::string& why) { return "cannot write '" + quoted(path) + "': " + why; }
+std::string failure(const std::string& path, const std::string& why) {
+    return "cannot write '" + quoted(path) + "': " + why;
+}
 
 bool all_digits(const std::string& text) {
     return !text.empty() && text.size() < 10 && text.find_first_not_of("0123456789") == std::string::npos;
@@ -139,7 +141,8 @@ std::string follow_links(const std::string& path, std::string& resolved) {
         struct stat folder;
         if (stat(folder_of(name).c_str(), &folder) != 0) return failure(path, errno);
         if (sticky_and_open_to_all(folder) && info.st_uid != geteuid() && info.st_uid != folder.st_uid)
-            return failure(path, "the link '" + quoted(name) + "' belongs to another user in a sticky folder open to all; not followed");
+            return failure(path, "the link '" + quoted(name) +
+                                     "' belongs to another user in a sticky folder open to all; not followed");
         char link[PATH_MAX];
         ssize_t length = readlink(name.c_str(), link, sizeof link - 1);
         if (length <= 0) return failure(path, length < 0 ? errno : ENOENT);
@@ -352,8 +355,8 @@ void remove_output_temporaries() {
 void remove_temporaries_on_signals() {
     // Every signal whose default is to end the process. A handler already in
     // place (a sanitizer's) is left to do its work.
-    static const int ENDING[] = {SIGHUP,  SIGINT,    SIGQUIT,   SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
-                                 SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR};
+    static const int ENDING[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGUSR1,   SIGUSR2, SIGPIPE, SIGALRM,
+                                 SIGTERM, SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR};
     static const int FAULTS[] = {SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGSYS};
     auto install = [](int number, void (*handler)(int), int flags) {
         struct sigaction action {};

@@ -26,6 +26,7 @@ std::string seconds_text(std::int64_t counts) {
 namespace {
 
 const char* const TOO_LONG = "longer than 256 MB, the longest script";
+const char* const TOO_FAR = "the script runs past 30 days of virtual time, the longest run";
 
 // Largest time one `at` or `wait` takes: a week of virtual play.
 constexpr double LONGEST_STEP = 7 * 86400.0;
@@ -47,7 +48,6 @@ std::string_view next_word(std::string_view line, std::size_t& at) {
     while (at < line.size() && !space(line[at])) ++at;
     return line.substr(start, at - start);
 }
-
 
 // One line's events (a tap gives two) and the script's time after it.
 struct LineEvents {
@@ -78,7 +78,6 @@ std::string read_line(std::string_view line, std::int32_t number, std::int64_t& 
         now += counts;
         return true;
     };
-    const char* const TOO_FAR = "the script runs past 30 days of virtual time, the longest run";
 
     if (word == "at" || word == "wait") {
         if (!has_argument) return needs("a time in seconds");
@@ -173,7 +172,6 @@ bool read_script_file(const std::string& path, std::string& text, std::string& i
     if (!standard_input) close(fd);
     return true;
 }
-
 
 bool parse_script(const std::string& name, std::string text, Script& script, std::string& error) {
     script = Script{name, std::move(text), 0, 0, false};

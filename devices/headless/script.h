@@ -10,8 +10,8 @@
 enum class ScriptAction : std::uint8_t { press, release, shot, state, end };
 
 struct ScriptEvent {
-    std::int64_t time;      // timer counts since the run started
-    std::int32_t line;      // script line, for messages
+    std::int64_t time;  // timer counts since the run started
+    std::int32_t line;  // script line, for messages
     ScriptAction action;
     Key key;
     std::string_view file;  // shot: the file name, within the script's text
@@ -21,19 +21,19 @@ struct ScriptEvent {
 // text again, one by one, as the run reaches them, so that a long script
 // costs its own size and little more.
 struct Script {
-    std::string name;                // as given on the command line, for messages
-    std::string text;                // the script itself
-    std::int64_t end_time;           // the run ends here
-    std::int32_t first_state_line;   // 0 when the script has no state line
-    bool shots;                      // whether it has a shot line
+    std::string name;               // as given on the command line, for messages
+    std::string text;               // the script itself
+    std::int64_t end_time;          // the run ends here
+    std::int32_t first_state_line;  // 0 when the script has no state line
+    bool shots;                     // whether it has a shot line
 };
 
 // Where reading a script's events has got to.
 struct ScriptReader {
-    std::size_t at = 0;       // the next line's start in the text
-    std::int32_t line = 0;    // the last line read
-    std::int64_t now = 0;     // the script's time after it
-    bool release_due = false; // a tap's release follows its press
+    std::size_t at = 0;        // the next line's start in the text
+    std::int32_t line = 0;     // the last line read
+    std::int64_t now = 0;      // the script's time after it
+    bool release_due = false;  // a tap's release follows its press
     ScriptEvent release{};
 };
 

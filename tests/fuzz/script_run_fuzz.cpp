@@ -1,15 +1,13 @@
 // Any script the parser accepts, run on the virtual clock for a few seconds:
 // the game and the host must neither crash nor misbehave under the sanitizers.
-// The run works in a private folder, and a script whose shots name a file
-// anywhere else is left out, so shots land only there (emptied after each
-// input); state lines go to /dev/null.
+// Shots land in one file of a private folder (each shot's file name in the
+// script is replaced by it); state lines go to /dev/null.
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "devices/headless/headless_host.h"
@@ -19,24 +17,26 @@
 
 namespace {
 
-std::string folder_path;
-
-void empty_folder() {
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(folder_path, ignored))
-        std::filesystem::remove_all(entry.path(), ignored);
-}
+std::string folder_path, shot_path;
 
 void remove_folder() {
-    empty_folder();
+    std::remove(shot_path.c_str());
     rmdir(folder_path.c_str());
 }
 
-bool shots_stay_in_folder(const Script& script) {
+// The script's text with every shot's file name replaced by shot_path.
+std::string shots_to_private_file(const Script& script) {
+    std::string text;
+    std::size_t copied = 0;
     ScriptReader reader;
-    for (ScriptEvent event; next_script_event(script, reader, event);)
-        if (event.action == ScriptAction::shot && event.file.find('/') != std::string_view::npos) return false;
-    return true;
+    for (ScriptEvent event; next_script_event(script, reader, event);) {
+        if (event.action != ScriptAction::shot) continue;
+        auto start = static_cast<std::size_t>(event.file.data() - script.text.data());
+        text.append(script.text, copied, start - copied);
+        text += shot_path;
+        copied = start + event.file.size();
+    }
+    return text.append(script.text, copied);
 }
 
 }  // namespace
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {  // NOLINT(readability-iden
     char folder[] = "/tmp/plinkvort-fuzz-XXXXXX";
     if (!mkdtemp(folder)) std::abort();
     folder_path = folder;
-    if (chdir(folder) != 0) std::abort();
+    shot_path = folder_path + "/shot.png";
     std::atexit(remove_folder);
     if (!std::freopen("/dev/null", "w", stdout)) std::abort();
     return 0;
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(  // NOLINT(readability-identifier-naming)
     Script script;
     std::string error;
     if (!parse_script("f", std::string(reinterpret_cast<const char*>(data), size), script, error)) return 0;
-    if (!shots_stay_in_folder(script)) return 0;
+    if (script.shots && !parse_script("f", shots_to_private_file(script), script, error)) std::abort();
     game = GameState{};
     HeadlessOptions options;
     options.exit_process = false;
@@ -70,6 +70,5 @@ extern "C" int LLVMFuzzerTestOneInput(  // NOLINT(readability-identifier-naming)
         // failed shot would be status 2.
         if (stop.status == 2) std::abort();
     }
-    empty_folder();
     return 0;
 }

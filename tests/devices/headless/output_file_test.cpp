@@ -88,8 +88,8 @@ const Case CASES[] = {
      "{ echo before; $R --wav /proc/self/fd/1 s; echo after; } > both", 0, nullptr,
      "[ \"$(head -n1 both)\" = before ] && [ \"$(tail -c +8 both | head -c 4)\" = RIFF ] && "
      "[ \"$(tail -c 6 both)\" = after ] && [ $(stat -c %s both) = $((7 + 96044 + 6)) ] && " NO_TEMPORARIES},
-    {"/dev/fd/N of a file the caller opened", TRACED "echo first > log.txt",
-     "$R --trace /dev/fd/7 s 7>>log.txt", 0, nullptr, "[ \"$(head -n1 log.txt)\" = first ] && [ $(wc -l < log.txt) -gt 100 ]"},
+    {"/dev/fd/N of a file the caller opened", TRACED "echo first > log.txt", "$R --trace /dev/fd/7 s 7>>log.txt", 0,
+     nullptr, "[ \"$(head -n1 log.txt)\" = first ] && [ $(wc -l < log.txt) -gt 100 ]"},
     {"a descriptor not open", TRACED "", "$R --trace /dev/fd/7 s", 2, "cannot write '/dev/fd/7': Bad file descriptor",
      NO_TEMPORARIES},
     {"a descriptor open only for reading", TRACED "echo in > in.txt", "$R --trace /dev/stdin s < in.txt", 2,
@@ -98,7 +98,7 @@ const Case CASES[] = {
      "cannot write '/dev/stdout': standard output is closed", NO_TEMPORARIES},
     // 3. Links in a sticky folder open to all, followed only as the kernel would.
     {"another user's link is not followed", TRACED "", "$R --trace shared/out.txt s", 2,
-     "cannot write 'shared/out.txt': the link 'shared/out.txt' belongs to another user", 
+     "cannot write 'shared/out.txt': the link 'shared/out.txt' belongs to another user",
      "[ \"$(cat victim)\" = victim ] && [ -L shared/out.txt ] && " NO_TEMPORARIES, SAME, nullptr, nullptr,
      PLANTED_LINK "chown -h 1:1 shared/out.txt"},
     {"the folder owner's link is followed", TRACED "", "$R --trace shared/out.txt s", 0, nullptr,
@@ -119,8 +119,8 @@ const Case CASES[] = {
      "$R --trace t.out s", 2, "'l.out' is written by both --trace and the shot at s:2", "[ ! -e t.out ]"},
     {"two shots may share a file", "printf 'at 1\\nshot a.png\\nat 2\\nshot a.png\\n' > s", "$R s", 0, nullptr,
      IS_PNG("a.png")},
-    {"the script as its own trace", TRACED "cp s kept", "$R --trace s s", 2, "'s' is both the script and written by --trace",
-     "cmp s kept && " NO_TEMPORARIES},
+    {"the script as its own trace", TRACED "cp s kept", "$R --trace s s", 2,
+     "'s' is both the script and written by --trace", "cmp s kept && " NO_TEMPORARIES},
     {"the script on standard input as the WAV", TRACED "cp s kept", "$R --wav s - < s", 2,
      "'s' is both the script and written by --wav", "cmp s kept"},
     {"the script as its own shot", "printf 'at 1\\nshot s\\n' > s; cp s kept", "$R s", 2,
@@ -132,8 +132,8 @@ const Case CASES[] = {
      "s:3: time goes back from 6 s to 4 s", "true"},
     {"a script file past 256 MB, refused unread", "truncate -s 300M s", "$R s", 2,
      "cannot read script 's': longer than 256 MB, the longest script", "[ $(wc -l < err) = 1 ]"},
-    {"a script with no end", "", "$R /dev/zero", 2, "cannot read script '/dev/zero': longer than 256 MB, the longest script",
-     "[ $(wc -l < err) = 1 ]"},
+    {"a script with no end", "", "$R /dev/zero", 2,
+     "cannot read script '/dev/zero': longer than 256 MB, the longest script", "[ $(wc -l < err) = 1 ]"},
     {"standard input with no end", "", "yes 'tap a' | $R -", 2,
      "cannot read the script from standard input: longer than 256 MB, the longest script", "[ $(wc -l < err) = 1 ]"},
     // 6. Scripts that cannot be read whole.
@@ -164,8 +164,10 @@ const Case CASES[] = {
     {"SIGTERM near the end: status 0 with both new outputs, or 143 with both old ones", TRACED "",
      "(for i in $(seq 0 39); do echo old > t.txt; echo old > w.wav; $R --trace t.txt --wav w.wav s & p=$!; "
      "sleep $(printf 0.%03d $i); kill -TERM $p 2>/dev/null; wait $p; r=$?; t=$(head -c 3 t.txt); w=$(head -c 4 w.wav); "
-     "{ [ $r = 0 ] && [ \"$t\" != old ] && [ \"$w\" = RIFF ]; } || { [ $r = 143 ] && [ \"$t\" = old ] && [ \"$w\" = old ]; } || "
-     "{ echo \"run $i: status $r, trace $t, WAV $w\" >&2; exit 1; }; done)", 0, nullptr, NO_TEMPORARIES},
+     "{ [ $r = 0 ] && [ \"$t\" != old ] && [ \"$w\" = RIFF ]; } || { [ $r = 143 ] && [ \"$t\" = old ] && [ \"$w\" = "
+     "old ]; } || "
+     "{ echo \"run $i: status $r, trace $t, WAV $w\" >&2; exit 1; }; done)",
+     0, nullptr, NO_TEMPORARIES},
     {"SIGPIPE from a reader that stops early", LONG_RUN,
      "($R --wav a.wav --trace /dev/stdout long | head -c 10 > /dev/null; exit ${PIPESTATUS[0]})", 141, "",
      "[ \"$(cat a.wav)\" = old ] && " NO_TEMPORARIES},

@@ -18,9 +18,9 @@ namespace fs = std::filesystem;
 TEST(ScriptTest, TimesAndKeyEvents) {
     Script script;
     std::string error;
-    ASSERT_TRUE(parse_script("s",
-                             "# start\n\nat 1.5\ntap enter  # menu\nwait 2\npress LEFT\nstate\nrelease 75\nshot a.png\n",
-                             script, error))
+    ASSERT_TRUE(
+        parse_script("s", "# start\n\nat 1.5\ntap enter  # menu\nwait 2\npress LEFT\nstate\nrelease 75\nshot a.png\n",
+                     script, error))
         << error;
     std::vector<ScriptEvent> events;
     ScriptReader reader;
