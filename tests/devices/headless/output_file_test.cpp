@@ -158,7 +158,7 @@ const Case CASES[] = {
     {"SIGUSR1", LONG_RUN, KILLED_BY("USR1"), 138, "", OLD_AND_NO_TEMPORARIES},
     {"SIGALRM", LONG_RUN, KILLED_BY("ALRM"), 142, "", OLD_AND_NO_TEMPORARIES},
     {"SIGXCPU", LONG_RUN, KILLED_BY("XCPU"), 152, "", OLD_AND_NO_TEMPORARIES},
-    {"SIGSEGV", LONG_RUN, KILLED_BY("SEGV"), 139, "", OLD_AND_NO_TEMPORARIES},
+    {"SIGABRT", LONG_RUN, KILLED_BY("ABRT"), 134, "", OLD_AND_NO_TEMPORARIES},
     {"past the file-size limit: a failed write", "printf 'at 10\\n' > long; echo old > a.wav",
      "(ulimit -f 100; $R --wav a.wav long)", 2, "cannot write 'a.wav': File too large", OLD_AND_NO_TEMPORARIES},
     {"SIGTERM near the end: status 0 with both new outputs, or 143 with both old ones", TRACED "",
