@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "devices/headless/output_file.h"
-#include "devices/headless/quoted_text.h"
+#include "devices/host_support/quoted_text.h"
 #include "devices/screen/screen_host.h"
 #include "devices/screen/vga_tables.h"
 

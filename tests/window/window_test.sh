@@ -3,7 +3,8 @@
 # window titled "PlinkVORT", shows the game's picture in its exact colours,
 # stands still while it has lost focus, survives being made far larger than
 # the display, and ends with status 0 when the window is closed, when another
-# program destroys it and when it gets SIGTERM.
+# program destroys it and when it gets SIGTERM, and never waits on a
+# controller mapping file that is a FIFO.
 #   window_test.sh PLINKVORT CLOSE_WINDOW PLINKVORT_HEADLESS
 set -uo pipefail
 game=$1
@@ -174,6 +175,16 @@ note=$(cat "$work/err")
 start_game
 kill -TERM "$game_pid"
 expect_exit "SIGTERM"
+
+# A controller mapping file that is a FIFO nobody writes to: named and
+# skipped, never waited on, and the window still closes at once.
+mkfifo "$work/fifo"
+SDL_GAMECONTROLLERCONFIG_FILE=$work/fifo start_game
+for _ in $(seq 50); do grep -q "controller mappings" "$work/err" && break; sleep 0.1; done
+grep -qxF "plinkvort: cannot read the controller mappings in '$work/fifo' (not a regular file)" "$work/err" ||
+    fail "no word of the FIFO named as the mapping file"
+"$close_window" "$window" || fail "could not send the close request"
+expect_exit "its window was closed, its mapping file a FIFO"
 
 # The display goes away (the X server ends, as at logout) while the speaker's
 # silent player runs: the game ends as a closed window does, with a short note.
