@@ -22,8 +22,14 @@ case "$2" in
   *) echo "dpkg-query stand-in: unexpected format $2" >&2; exit 2 ;;
 esac
 STANDIN
-printf '#!/usr/bin/env bash\necho "$*" >>"$STANDIN_DIR/apt.log"\n' >"$work/bin/apt-get"
-printf '#!/usr/bin/env bash\nexec "$@"\n' >"$work/bin/sudo"
+cat >"$work/bin/apt-get" <<'STANDIN'
+#!/usr/bin/env bash
+echo "$*" >>"$STANDIN_DIR/apt.log"
+STANDIN
+cat >"$work/bin/sudo" <<'STANDIN'
+#!/usr/bin/env bash
+exec "$@"
+STANDIN
 chmod +x "$work/bin/"*
 
 # route | package: its state, space-separated | the apt-get install line, or "none"
