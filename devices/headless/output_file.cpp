@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "devices/headless/quoted_text.h"
+#include "devices/host_support/quoted_text.h"
 
 namespace {
 
