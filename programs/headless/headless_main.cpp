@@ -8,7 +8,7 @@
 
 #include "devices/headless/headless_host.h"
 #include "devices/headless/output_file.h"
-#include "devices/headless/quoted_text.h"
+#include "devices/host_support/quoted_text.h"
 #include "game/start_up.h"
 #include "programs/headless/game_report.h"
 
