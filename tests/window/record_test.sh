@@ -107,9 +107,18 @@ while [ "$(date +%s)" -lt "$end" ]; do
     xdotool keyup "$key"
 done
 # Paused, the picture stands still. A P that came while the game waited for
-# a key of its own (a lost ball's "Get Ready!") is pressed again.
+# a key of its own (a lost ball's "Get Ready!") is pressed again; when the
+# random holds lost the game, another one starts and is paused.
+state_so_far() {
+    cp "$work/game.rec" "$work/so_far.rec"
+    "$headless" --replay "$work/so_far.rec" 2>/dev/null | tail -n1
+}
 paused=no
-for _ in 1 2 3; do
+for _ in 1 2 3 4; do
+    if [[ $(state_so_far) == *'"balls":0,'* ]]; then
+        tap Return
+        sleep 1.5
+    fi
     xdotool keydown p
     sleep 0.2
     xdotool keyup p
@@ -119,7 +128,7 @@ for _ in 1 2 3; do
     capture "$work/again.rgb"
     cmp -s "$work/window.rgb" "$work/again.rgb" && { paused=yes; break; }
 done
-[ "$paused" = yes ] || fail "the game does not stand still after P"
+[ "$paused" = yes ] || fail "the game does not stand still after P; the recording so far ends on $(state_so_far)"
 kill -0 "$game_pid" 2>/dev/null || fail "the game ended while recording: $(cat "$work/err")"
 
 # Written as it goes: the file on disk now replays, to where it is cut off.
@@ -140,7 +149,7 @@ state=$(tail -n1 "$work/replay.out")
 score=$(sed -E 's/.*"score":(-?[0-9]+).*/\1/' <<<"$state")
 balls=$(sed -E 's/.*"balls":([0-9]+).*/\1/' <<<"$state")
 [[ $state == *'"speed":1,'* ]] || fail "the replay did not play at speed 1: $state"
-[ "$balls" -ge 1 ] || fail "the game was over before the pause: $state"
+[ "$balls" -ge 1 ] || fail "the game was over at the pause: $state"
 
 # The window shows the replay, 16 times as fast, and ends on that picture; a
 # key closes it.
