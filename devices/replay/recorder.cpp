@@ -15,6 +15,7 @@ struct RecorderState {
     std::int64_t start_of_day = 0;  // time of day at the host's zero, counts
     std::int64_t ticks = 0;         // clock ticks passed since the host's zero
     bool news = false;
+    std::vector<std::uint8_t> open_block;
 };
 
 RecorderState recorder;
@@ -116,6 +117,16 @@ const std::vector<std::uint8_t>& recorder_bytes() {
     recorder.writer.end_block();
     recorder.news = false;
     return recorder.writer.bytes;
+}
+
+const std::vector<std::uint8_t>& recorder_closed_blocks() {
+    recorder.news = false;
+    return recorder.writer.bytes;
+}
+
+const std::vector<std::uint8_t>& recorder_open_block() {
+    recorder.writer.tail(recorder.open_block);
+    return recorder.open_block;
 }
 
 bool recorder_has_news() { return recorder.on && recorder.news; }

@@ -41,6 +41,11 @@ std::vector<std::uint8_t> recorder_bytes_stopped_now(std::int64_t counts);
 // The recording so far, in whole blocks: the block in progress is closed
 // first. Empty while no recording runs.
 const std::vector<std::uint8_t>& recorder_bytes();
+// The recording so far without closing the block in progress: the closed
+// blocks, and that block as it would be closed now. For a writer that
+// rewrites the whole file each time, so that a block holds many seconds.
+const std::vector<std::uint8_t>& recorder_closed_blocks();
+const std::vector<std::uint8_t>& recorder_open_block();
 // True when something was recorded since the last call of recorder_bytes.
 bool recorder_has_news();
 void recorder_stop();  // forgets the recording

@@ -1,5 +1,6 @@
 #include "devices/replay/replay_format.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "devices/replay/crc32.h"
@@ -11,15 +12,14 @@ namespace {
 // event before in their low bits; the rest begin with an escape byte.
 constexpr std::uint8_t TICK = 0x00;    // 0xxxxxxx: one tick, 0 to 127 polls on
 constexpr std::uint8_t REPEAT = 0x80;  // 10xxxxxx: a repeat, 0 to 63 polls on
-constexpr std::uint8_t KEY = 0xC0;     // 110dexxx: a key down (d) or up, extended (e), 0 to 7 polls on
+constexpr std::uint8_t KEY = 0xC0;     // 110dssss: a key down (d) or up, from slot s, then polls on (varint)
 constexpr std::uint8_t KEY_DOWN_BIT = 0x10;
-constexpr std::uint8_t KEY_EXTENDED_BIT = 0x08;
-constexpr std::uint8_t SKIP = 0xE0;   // polls on, varint
-constexpr std::uint8_t TICKS = 0xE1;  // polls on, ticks: varints
-constexpr std::uint8_t END = 0xE2;    // polls on, how, status, counts, mode, picture CRC
+constexpr std::uint8_t NEW_KEY = 0x0F;  // slot 15: the key follows (make, then (character + 1) * 2 + extended)
+constexpr std::uint8_t SKIP = 0xE0;     // polls on, varint
+constexpr std::uint8_t TICKS = 0xE1;    // polls on, ticks: varints
+constexpr std::uint8_t END = 0xE2;      // polls on, how, status, counts, mode, picture CRC
 constexpr std::uint64_t TICK_POLLS = 0x7F;
 constexpr std::uint64_t REPEAT_POLLS = 0x3F;
-constexpr std::uint64_t KEY_POLLS = 0x07;
 // Room kept in a block for its largest event, after a skip.
 constexpr std::size_t LARGEST_EVENT = 40;
 
@@ -74,6 +74,23 @@ struct Reader {
 
 std::string at_byte(std::size_t offset) { return "at byte " + std::to_string(offset); }
 
+// The slot that holds `key` (a release matches on the key alone, whatever it
+// types), or -1.
+int find_slot(const KeySlots& slots, Key key, bool down) {
+    for (int i = 0; i < slots.used; ++i) {
+        const Key& k = slots.key[i];
+        if (k.make == key.make && k.extended == key.extended && (!down || k.character == key.character)) return i;
+    }
+    return -1;
+}
+
+// A new key takes the next slot, the oldest giving way once all are used.
+void remember(KeySlots& slots, Key key) {
+    slots.key[slots.next] = key;
+    slots.next = (slots.next + 1) % KEY_SLOTS;
+    slots.used = std::max(slots.used, slots.next == 0 ? KEY_SLOTS : slots.next);
+}
+
 }  // namespace
 
 void RecordingWriter::start(const RecordingHeader& header) {
@@ -89,6 +106,7 @@ void RecordingWriter::start(const RecordingHeader& header) {
     put_block(bytes, payload);
     block.clear();
     last_poll = 0;
+    slots = KeySlots{};
     finished = false;
 }
 
@@ -98,10 +116,8 @@ void RecordingWriter::add(const ReplayEvent& event) {
     std::uint64_t polls = event.poll > last_poll ? event.poll - last_poll : 0;
     last_poll += polls;
     const bool one_tick = event.kind == ReplayEventKind::tick && event.ticks == 1;
-    std::uint64_t fits = one_tick                                ? TICK_POLLS
-                         : event.kind == ReplayEventKind::repeat ? REPEAT_POLLS
-                         : event.kind == ReplayEventKind::tick   ? UINT64_MAX
-                                                                 : KEY_POLLS;
+    // Keys and many ticks at once carry their polls in a varint of their own.
+    std::uint64_t fits = one_tick ? TICK_POLLS : event.kind == ReplayEventKind::repeat ? REPEAT_POLLS : UINT64_MAX;
     if (polls > fits) {
         block.push_back(SKIP);
         put_varint(block, polls);
@@ -121,10 +137,15 @@ void RecordingWriter::add(const ReplayEvent& event) {
         case ReplayEventKind::key_down:
         case ReplayEventKind::key_up: {
             const bool down = event.kind == ReplayEventKind::key_down;
-            block.push_back(static_cast<std::uint8_t>(KEY | (down ? KEY_DOWN_BIT : 0) |
-                                                      (event.key.extended ? KEY_EXTENDED_BIT : 0) | polls));
-            block.push_back(event.key.make);
-            if (down) put_varint(block, static_cast<std::uint64_t>(event.key.character + 1));
+            int slot = find_slot(slots, event.key, down);
+            block.push_back(static_cast<std::uint8_t>(KEY | (down ? KEY_DOWN_BIT : 0) | (slot < 0 ? NEW_KEY : slot)));
+            put_varint(block, polls);
+            if (slot < 0) {
+                block.push_back(event.key.make);
+                put_varint(block,
+                           static_cast<std::uint64_t>(event.key.character + 1) * 2 + (event.key.extended ? 1 : 0));
+                remember(slots, event.key);
+            }
             break;
         }
     }
@@ -144,6 +165,11 @@ void RecordingWriter::finish(const RecordingFinish& end) {
     finished = true;
 }
 
+void RecordingWriter::tail(std::vector<std::uint8_t>& out) const {
+    out.clear();
+    if (!block.empty()) put_block(out, block);
+}
+
 void RecordingWriter::end_block() {
     if (block.empty()) return;
     put_block(bytes, block);
@@ -153,8 +179,8 @@ void RecordingWriter::end_block() {
 namespace {
 
 // One event block's payload into `recording`. False with the reason.
-bool parse_events(Reader r, std::size_t offset, Recording& recording, std::uint64_t& poll, std::int64_t& ticks,
-                  std::string& reason) {
+bool parse_events(Reader r, std::size_t offset, Recording& recording, KeySlots& slots, std::uint64_t& poll,
+                  std::int64_t& ticks, std::string& reason) {
     while (r.at < r.size) {
         const std::size_t event_at = offset + r.at;
         auto damaged = [&](const char* what) {
@@ -175,14 +201,19 @@ bool parse_events(Reader r, std::size_t offset, Recording& recording, std::uint6
             polls = b & REPEAT_POLLS;
         } else if (b < SKIP) {
             event.kind = b & KEY_DOWN_BIT ? ReplayEventKind::key_down : ReplayEventKind::key_up;
-            event.key.extended = (b & KEY_EXTENDED_BIT) != 0;
-            polls = b & KEY_POLLS;
-            if (!r.byte(event.key.make)) return damaged("a key cut short");
-            event.key.character = TYPES_NOTHING;
-            if (event.kind == ReplayEventKind::key_down) {
-                std::uint64_t character = 0;
-                if (!r.varint(character) || character > 256) return damaged("a key that types no character");
-                event.key.character = static_cast<int16>(static_cast<int>(character) - 1);
+            const int slot = b & NEW_KEY;
+            if (!r.varint(polls)) return damaged("a key cut short");
+            if (slot == NEW_KEY) {
+                std::uint64_t typed = 0;
+                if (!r.byte(event.key.make) || !r.varint(typed)) return damaged("a key cut short");
+                if (typed > 257 * 2 - 1) return damaged("a key that types no character");
+                event.key.extended = (typed & 1) != 0;
+                event.key.character = static_cast<int16>(static_cast<int>(typed / 2) - 1);
+                remember(slots, event.key);
+            } else if (slot < slots.used) {
+                event.key = slots.key[slot];
+            } else {
+                return damaged("a key never named");
             }
         } else if (b == SKIP) {
             if (!r.varint(polls) || polls == 0 || polls > MOST_POLLS) return damaged("a bad count of polls");
@@ -251,6 +282,7 @@ bool parse_recording(const std::uint8_t* data, std::size_t size, Recording& reco
     std::size_t at = magic + 1;
     std::uint64_t poll = 0;
     std::int64_t ticks = 0;
+    KeySlots slots;
     bool header = true;
     while (at < size || header) {
         const std::size_t block_at = at;
@@ -297,7 +329,7 @@ bool parse_recording(const std::uint8_t* data, std::size_t size, Recording& reco
             h.behaviour = static_cast<std::uint32_t>(behaviour);
             h.start_of_day = static_cast<std::int64_t>(start);
             header = false;
-        } else if (!parse_events(payload, payload_at, recording, poll, ticks, reason)) {
+        } else if (!parse_events(payload, payload_at, recording, slots, poll, ticks, reason)) {
             return false;
         }
         at = payload_at + payload_size + 4;

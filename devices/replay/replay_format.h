@@ -64,20 +64,31 @@ struct Recording {
     RecordingFinish finish;
 };
 
+// The keys a recording has named so far, each then named by its place: the
+// same table in the writer and the reader.
+constexpr int KEY_SLOTS = 15;
+struct KeySlots {
+    Key key[KEY_SLOTS];
+    int used = 0, next = 0;
+};
+
 // Writes a recording as it goes: the start (magic, format, header block),
 // then events into the block in progress, which end_block closes. `bytes`
 // holds every closed block and grows only at a close, so a writer may put it
-// on disk whenever it likes.
+// on disk whenever it likes; tail() is the block in progress as it would be
+// closed now, for a writer that rewrites the whole file each time.
 struct RecordingWriter {
     std::vector<std::uint8_t> bytes;
     std::vector<std::uint8_t> block;  // the block in progress
     std::uint64_t last_poll = 0;
+    KeySlots slots;
     bool finished = false;
 
     void start(const RecordingHeader& header);
     void add(const ReplayEvent& event);
     void finish(const RecordingFinish& end);  // the last event; closes the block
     void end_block();                         // no-op when the block is empty
+    void tail(std::vector<std::uint8_t>& out) const;
 };
 
 // Reads a whole recording file. On failure `reason` says why, in words that

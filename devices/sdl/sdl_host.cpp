@@ -198,7 +198,7 @@ bool save_recording(bool now) {
     if (!now && (!recorder_has_news() || real - host.last_save < TIMER_HZ)) return true;
     host.last_save = real;
     std::string error;
-    if (host.options.save_recording(recorder_bytes(), error)) {
+    if (host.options.save_recording(error)) {
         host.save_failed = false;
         return true;
     }
@@ -212,6 +212,7 @@ bool save_recording(bool now) {
 // The host ends the program: the window closed, a signal, the display gone.
 // The recording ends there, as stopped from outside.
 [[noreturn]] void end_program(int status) {
+    if (host.options.replay && status == 0) status = host.replay_status;
     if (recorder_on()) {
         recorder_finish(RecordingEnd::stopped, status, counts_now());
         if (!save_recording(true) && status == 0) status = 2;
@@ -261,6 +262,7 @@ void handle(const SDL_Event& event) {
             break;
         case SDL_RENDER_TARGETS_RESET: host.redraw = true; break;
         case SDL_SYSWMEVENT:
+            x11_note_event(event);
             if (x11_window_destroyed(event)) window_gone();
             break;
         default:
@@ -391,6 +393,9 @@ bool sdl_host_open(const WindowOptions& options, std::string& error) {
     if (options.replay) {
         host.clock.start_of_day = options.replay->header.start_of_day;
         replayer_start(options.replay);
+        // Faster than real time the tunes would pile up: the speaker plays
+        // on SDL's silent device, on time, and nothing is heard.
+        if (host.options.replay_speed > 1) SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
     } else if (options.record) {
         RecordingHeader header = options.record_header;
         header.start_of_day = host.clock.start_of_day;
@@ -463,7 +468,7 @@ void replay_pump() {
     if (step != ReplayStep::play) show_replay_end(step);
     if (!host.sound_opened && !host.redraw) {
         host.sound_opened = true;
-        if (host.options.replay_speed == 1) sdl_audio_open();
+        sdl_audio_open();
     }
 }
 

@@ -3,9 +3,10 @@
 #include <charconv>
 #include <cstring>
 
+#include "devices/host_support/quoted_text.h"
+
 const char* const WINDOW_USAGE =
     "usage: plinkvort [--fullscreen] [--window WIDTHxHEIGHT] [--record FILE]\n"
-    "       plinkvort [--fullscreen] [--window WIDTHxHEIGHT] --replay FILE [--replay-speed N]\n"
     "A brick-breaking arcade game for one player, in a window.\n"
     "\n"
     "options:\n"
@@ -13,11 +14,8 @@ const char* const WINDOW_USAGE =
     "  --window WIDTHxHEIGHT   the window's first size, at least 320x240\n"
     "                          (without it: 960x720, or less to fit the display)\n"
     "  --record FILE           record the whole run into FILE, written as it goes\n"
-    "  --replay FILE           show a recording (from plinkvort or plinkvort-headless);\n"
-    "                          a key or closing the window ends it\n"
-    "  --replay-speed N        show it N times as fast, 1 to 16 (silent above 1)\n"
-    "  --help                  show this help and exit\n"
-    "  --version               show the version and exit\n"
+    "  --replay FILE           show a recording (--replay-speed N: N times as fast)\n"
+    "  --help, --version       show this help, or the version, and exit\n"
     "\n"
     "keys:\n"
     "  Up, Down, Enter         choose in the menus\n"
@@ -85,7 +83,7 @@ CommandLine read_command_line(int argc, const char* const* argv) {
             if (!joined && i + 1 >= argc) return refuse("--window needs a size, WIDTHxHEIGHT");
             const std::string size = joined ? arg.substr(std::strlen("--window=")) : argv[++i];
             if (!read_size(size, line.window.width, line.window.height))
-                return refuse("--window needs WIDTHxHEIGHT of at least 320x240, not '" + size + "'");
+                return refuse("--window needs WIDTHxHEIGHT of at least 320x240, not '" + quoted(size) + "'");
         } else if (arg == "--record" || arg == "--replay") {
             if (i + 1 >= argc || !*argv[i + 1]) return refuse(arg + " needs a file name");
             (arg == "--record" ? line.record_path : line.replay_path) = argv[++i];
@@ -97,9 +95,9 @@ CommandLine read_command_line(int argc, const char* const* argv) {
                 return refuse("--replay-speed needs a whole number from 1 to 16");
             line.window.replay_speed = speed;
         } else if (arg.size() > 1 && arg[0] == '-') {
-            return refuse("unknown option '" + arg + "'");
+            return refuse("unknown option '" + quoted(arg) + "'");
         } else {
-            return refuse("unexpected argument '" + arg + "'");
+            return refuse("unexpected argument '" + quoted(arg) + "'");
         }
     }
     if (!line.record_path.empty() && !line.replay_path.empty())

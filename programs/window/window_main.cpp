@@ -1,9 +1,12 @@
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "devices/headless/output_file.h"
-#include "devices/headless/quoted_text.h"
+#include "devices/host_support/quoted_text.h"
+#include "devices/replay/recorder.h"
 #include "devices/replay/recording_file.h"
 #include "devices/sdl/sdl_host.h"
 #include "game/behaviour_version.h"
@@ -15,21 +18,26 @@ namespace {
 
 // The recording's file, written as the runner writes its outputs: the whole
 // recording so far to a fresh temporary beside it, moved onto the name, each
-// time. A stream (a pipe, a FIFO) gets only what it has not had yet.
+// time, the block in progress with it, still open. A stream (a pipe, a FIFO)
+// gets only what it has not had yet, in closed blocks.
 std::string record_path;
 OutputFile record_file;
 std::size_t streamed = 0;
 
-bool save_recording(const std::vector<std::uint8_t>& bytes, std::string& error) {
+bool write_all(const std::vector<std::uint8_t>& bytes, std::size_t from, std::string& error) {
+    if (bytes.size() <= from ||
+        std::fwrite(bytes.data() + from, 1, bytes.size() - from, record_file.file) == bytes.size() - from)
+        return true;
+    record_file.discard();
+    error = "cannot write '" + quoted(record_path) + "'";
+    return false;
+}
+
+bool save_recording(std::string& error) {
     if (!record_file.file && !record_file.open(record_path, error)) return false;
-    const std::size_t from = record_file.stream ? streamed : 0;
-    if (bytes.size() > from &&
-        std::fwrite(bytes.data() + from, 1, bytes.size() - from, record_file.file) != bytes.size() - from) {
-        record_file.discard();
-        error = "cannot write '" + quoted(record_path) + "'";
-        return false;
-    }
     if (record_file.stream) {
+        const std::vector<std::uint8_t>& bytes = recorder_bytes();
+        if (!write_all(bytes, streamed, error)) return false;
         if (std::fflush(record_file.file) != 0) {
             error = "cannot write '" + quoted(record_path) + "'";
             return false;
@@ -37,7 +45,16 @@ bool save_recording(const std::vector<std::uint8_t>& bytes, std::string& error) 
         streamed = bytes.size();
         return true;
     }
-    return record_file.commit(error);
+    return write_all(recorder_closed_blocks(), 0, error) && write_all(recorder_open_block(), 0, error) &&
+           record_file.commit(error);
+}
+
+// Writes an answer on standard output: 0, or 2 with a message when it is lost
+// (standard output closed, or on a full device).
+int print(const char* text) {
+    if (std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0) return 0;
+    std::fprintf(stderr, "plinkvort: cannot write standard output: %s\n", std::strerror(errno));
+    return 2;
 }
 
 }  // namespace
@@ -45,8 +62,8 @@ bool save_recording(const std::vector<std::uint8_t>& bytes, std::string& error) 
 int main(int argc, char** argv) {
     CommandLine line = read_command_line(argc, argv);
     switch (line.action) {
-        case CommandLine::Action::help: std::fputs(WINDOW_USAGE, stdout); return 0;
-        case CommandLine::Action::version: std::puts("plinkvort " PLINKVORT_VERSION); return 0;
+        case CommandLine::Action::help: return print(WINDOW_USAGE);
+        case CommandLine::Action::version: return print("plinkvort " PLINKVORT_VERSION "\n");
         case CommandLine::Action::refuse: std::fprintf(stderr, "plinkvort: %s\n", line.problem.c_str()); return 2;
         case CommandLine::Action::play: break;
     }

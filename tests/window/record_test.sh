@@ -5,7 +5,7 @@
 # finished file ends on the window's last picture, read back from the window,
 # and the window's own replay (16 times as fast) shows that picture too. A
 # recording ends properly on SIGHUP, and a killed program leaves one that
-# replays to where it was cut off.
+# replays to where it was cut off; the display going away ends one properly.
 #   record_test.sh PLINKVORT CLOSE_WINDOW PLINKVORT_HEADLESS
 set -uo pipefail
 game=$1
@@ -107,17 +107,28 @@ while [ "$(date +%s)" -lt "$end" ]; do
     xdotool keyup "$key"
 done
 # Paused, the picture stands still. A P that came while the game waited for
-# a key of its own (a lost ball's "Get Ready!") is pressed again.
+# a key of its own (a lost ball's "Get Ready!") is pressed again; when the
+# random holds lost the game, another one starts and is paused.
+state_so_far() {
+    cp "$work/game.rec" "$work/so_far.rec"
+    "$headless" --replay "$work/so_far.rec" 2>/dev/null | tail -n1
+}
 paused=no
-for _ in 1 2 3; do
-    tap p
+for _ in 1 2 3 4; do
+    if [[ $(state_so_far) == *'"balls":0,'* ]]; then
+        tap Return
+        sleep 1.5
+    fi
+    xdotool keydown p
+    sleep 0.2
+    xdotool keyup p
     sleep 1
     capture "$work/window.rgb"
     sleep 0.7
     capture "$work/again.rgb"
     cmp -s "$work/window.rgb" "$work/again.rgb" && { paused=yes; break; }
 done
-[ "$paused" = yes ] || fail "the game does not stand still after P"
+[ "$paused" = yes ] || fail "the game does not stand still after P; the recording so far ends on $(state_so_far)"
 kill -0 "$game_pid" 2>/dev/null || fail "the game ended while recording: $(cat "$work/err")"
 
 # Written as it goes: the file on disk now replays, to where it is cut off.
@@ -138,7 +149,7 @@ state=$(tail -n1 "$work/replay.out")
 score=$(sed -E 's/.*"score":(-?[0-9]+).*/\1/' <<<"$state")
 balls=$(sed -E 's/.*"balls":([0-9]+).*/\1/' <<<"$state")
 [[ $state == *'"speed":1,'* ]] || fail "the replay did not play at speed 1: $state"
-[ "$balls" -ge 1 ] || fail "the game was over before the pause: $state"
+[ "$balls" -ge 1 ] || fail "the game was over at the pause: $state"
 
 # The window shows the replay, 16 times as fast, and ends on that picture; a
 # key closes it.
@@ -167,4 +178,13 @@ game_pid=""
 grep -q "ends early" "$work/killed.err" || fail "the killed program's recording does not say it ends early"
 killed_at=$(tail -n1 "$work/killed.out" | sed -E 's/^\{"t":([0-9.]+),.*/\1/')
 awk -v t="$killed_at" 'BEGIN { exit !(t >= 1) }' || fail "the killed program's recording ends at ${killed_at}s, not at 1 s or later"
+# The display goes away (the X server ends): the recording ends properly.
+start_game --record "$work/gone.rec"
+sleep 2
+kill "$xvfb_pid" && wait "$xvfb_pid" 2>/dev/null
+xvfb_pid=""
+expect_exit "the display went away" 0
+"$headless" --replay "$work/gone.rec" >/dev/null 2>"$work/gone.err" ||
+    fail "the recording ended by the display going away does not replay: $(cat "$work/gone.err")"
+[ -s "$work/gone.err" ] && fail "the recording ended by the display going away: $(cat "$work/gone.err")"
 echo "record test passed: score $score, $balls balls left, $(stat -c %s "$work/game.rec") bytes"

@@ -46,7 +46,10 @@ void expect_same(const std::vector<ReplayEvent>& events, const Recording& read) 
         EXPECT_EQ(read.events[i].ticks, events[i].ticks) << i;
         EXPECT_EQ(read.events[i].key.make, events[i].key.make) << i;
         EXPECT_EQ(read.events[i].key.extended, events[i].key.extended) << i;
-        EXPECT_EQ(read.events[i].key.character, events[i].key.character) << i;
+        // A release is of the key alone: what it types is not kept.
+        if (events[i].kind == ReplayEventKind::key_down) {
+            EXPECT_EQ(read.events[i].key.character, events[i].key.character) << i;
+        }
     }
 }
 
@@ -110,7 +113,7 @@ TEST(RecordingFormatTest, EventsReadBackAsWritten) {
 }
 
 // The common events take one byte each: a tick of the clock up to 127 polls
-// after the event before, a repeat up to 63.
+// after the event before, a repeat up to 63; a key named before takes two.
 TEST(RecordingFormatTest, CommonEventsTakeOneByte) {
     const std::size_t empty = write({}, nullptr).size();
     std::vector<ReplayEvent> events;
@@ -120,6 +123,24 @@ TEST(RecordingFormatTest, CommonEventsTakeOneByte) {
         events.push_back(i % 2 ? tick(poll) : repeat(poll));
     }
     EXPECT_EQ(write(events, nullptr).size() - empty, 1000u + 2 + 4);  // the events, a length, a CRC
+    const Key left{75, true, TYPES_SCAN_CODE};
+    events = {down(1, left), up(2, left), down(3, left)};
+    EXPECT_EQ(write(events, nullptr).size() - empty, 4u + 2 + 2 + 1 + 4);
+}
+
+// Sixteen keys or more: the oldest names give way, and still every key reads back.
+TEST(RecordingFormatTest, ManyKeysReadBack) {
+    std::vector<ReplayEvent> events;
+    for (std::uint64_t i = 0; i < 100; ++i) {
+        Key key{static_cast<std::uint8_t>(i * 7 % 40), i % 3 == 0, static_cast<int16>(i % 5 == 0 ? -1 : 'a' + i % 26)};
+        events.push_back(down(i * 2, key));
+        if (i % 4) events.push_back(up(i * 2 + 1, key));
+    }
+    std::vector<std::uint8_t> bytes = write(events, nullptr);
+    Recording read;
+    std::string reason;
+    ASSERT_TRUE(parse_recording(bytes.data(), bytes.size(), read, reason)) << reason;
+    expect_same(events, read);
 }
 
 TEST(RecordingFormatTest, LongRunsSplitIntoBlocksThatReadBack) {
@@ -237,9 +258,14 @@ TEST(RecordingFormatTest, BadFilesAreRefusedWithTheReason) {
          "it is damaged (a key cut short at byte 29)"},
         {"a character past 255",
          [](auto b) {
-             return with_block(b, header_end, {0xD0, 30, 0x82, 0x02});
+             return with_block(b, header_end, {0xDF, 0x00, 30, 0x82, 0x04});
          },
          "it is damaged (a key that types no character at byte 28)"},
+        {"a key never named",
+         [](auto b) {
+             return with_block(b, header_end, {0xDF, 0x00, 30, 0x02, 0xC1, 0x00});
+         },
+         "it is damaged (a key never named at byte 32)"},
         {"an overlong count",
          [](auto b) {
              return with_block(b, header_end, {0xE0, 0x80, 0x00});
