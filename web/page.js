@@ -18,6 +18,7 @@ class ProgramRun {
     this.replay = replay;
     this.replayOutcome = null;  // how the replay ended: { how, words }
     this.taken = null;          // the recording last taken from the host
+    this.stopped = false;       // replaced by another run, or a replay stopped by a key
     this.wasm = null;    // the program's module, once it runs
     this.pending = [];   // calls into it made before that
     this.sleeper = null;
@@ -41,18 +42,22 @@ class ProgramRun {
   takeRecording(bytes) { this.taken = bytes.slice(); }
 
   // The run's recording as a file's bytes: the one replayed, or the run's own
-  // so far (ended where it stands); null before the program runs.
-  recording() {
+  // so far (ended where it stands); null before the program runs. While the
+  // game waits for a tune the host has it at its next turn.
+  async recording() {
     if (this.replay) return this.replay.bytes;
-    if (!this.wasm) return null;
-    this.taken = null;
-    this.wasm._web_recording_take();
-    return this.taken;
+    while (this.wasm && !this.stopped) {
+      this.taken = null;
+      if (this.wasm._web_recording_take() >= 0) return this.taken;
+      await new Promise((done) => setTimeout(done, 5));
+    }
+    return null;
   }
 
   // Another run takes the page: this one never goes on.
   stop() {
     this.ended = true;
+    this.stopped = true;
     this.sleeper = null;
   }
 

@@ -147,10 +147,10 @@ class Replays {
 
   // The page's run so far as a file, downloaded: the recording being
   // watched, or the run's own, ended where it stands.
-  save() {
+  async save() {
     this.closeMenu();
     const run = this.page.run;
-    const bytes = run && run.recording();
+    const bytes = run && await run.recording();
     if (!bytes) {
       this.say('Nothing is recorded yet.');
       return;
@@ -168,9 +168,9 @@ class Replays {
 
   // The link that opens the page watching the run so far, into the
   // clipboard and the box under the menu.
-  copyLink() {
+  async copyLink() {
     const run = this.page.run;
-    const bytes = run && run.recording();
+    const bytes = run && await run.recording();
     if (!bytes) {
       this.say('Nothing is recorded yet.');
       return;
@@ -193,14 +193,15 @@ class Replays {
   }
 
   openMenu() {
-    const run = this.page.run;
-    const bytes = run && run.recording();
-    const long = !!bytes && bytes.length > LINK_LARGEST_BYTES;
-    this.copyButton.disabled = long;
-    this.copyButton.title = long ? this.tooLong(bytes) : 'A link that opens the page watching this run';
     this.linkField.hidden = true;
     this.menu.hidden = false;
     this.menuButton.setAttribute('aria-expanded', 'true');
+    const run = this.page.run;
+    if (run) run.recording().then((bytes) => {
+      const long = !!bytes && bytes.length > LINK_LARGEST_BYTES;
+      this.copyButton.disabled = long;
+      this.copyButton.title = long ? this.tooLong(bytes) : 'A link that opens the page watching this run';
+    });
   }
 
   closeMenu() {

@@ -104,6 +104,8 @@ void recorder_finish(RecordingEnd how, int status, std::int64_t counts) {
     recorder.news = true;
 }
 
+bool recorder_can_stop_now() { return recorder.on && (recorder.writer.finished || !recorder.waiting); }
+
 std::vector<std::uint8_t> recorder_bytes_stopped_now(std::int64_t counts) {
     if (!recorder.on) return {};
     if (recorder.writer.finished) return recorder.writer.bytes;

@@ -104,6 +104,7 @@ int web_replay_end_at_exit(int status) {
 
 extern "C" EMSCRIPTEN_KEEPALIVE int web_recording_take() {
     if (!recorder_on()) return 0;
+    if (!recorder_can_stop_now()) return -1;
     const std::vector<std::uint8_t> bytes = recorder_bytes_stopped_now(web_game_counts());
     web_take_recording(bytes.data(), static_cast<int>(bytes.size()));
     return static_cast<int>(bytes.size());

@@ -29,5 +29,7 @@ int web_replay_end_at_exit(int status);
 
 // For the page: hands it (web_take_recording) the run so far as a whole
 // recording file, ended as if stopped now, or the whole run once it ended.
-// Answers its length; 0 when nothing is recorded (a replay).
+// Answers its length; 0 when nothing is recorded (a replay), and -1 while the
+// game waits for a tune to play, when the page asks again after the host's
+// next turn.
 extern "C" int web_recording_take();

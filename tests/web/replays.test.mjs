@@ -136,6 +136,25 @@ test('a game played on the page, saved, replays headless to the page\'s last pic
     assert.deepEqual(watcher.errors, []);
   });
 
+test('a run taken at any moment of play, tunes playing or not, replays headless to its own end', async (t) => {
+  const work = workFolder(t);
+  const page = await openGame(session.browser, session.url);
+  await tap(page, 'Enter');
+  await page.waitForTimeout(1500);
+  // The ball bounces and hits bricks meanwhile: each hit waits for its tune.
+  for (let i = 0; i < 60; ++i) {
+    await page.waitForTimeout(17 * (i % 7));
+    const data = await page.evaluate(async () => {
+      const bytes = await window.plinkvort.run.recording();
+      return btoa(String.fromCharCode(...bytes));
+    });
+    const file = join(work, `${i}.pvr`);
+    writeFileSync(file, Buffer.from(data, 'base64'));
+    const replay = replayHeadless(file);
+    assert.deepEqual([replay.status, replay.stderr], [0, ''], `taken ${i}`);
+  }
+});
+
 // The runner's recordings, each watched on the page one way.
 const recordedRuns = [
   { name: 'a game, paused', how: 'picked', lines: ['at 0.3', 'tap enter', 'at 2', 'press right', 'at 2.6',
