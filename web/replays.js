@@ -138,7 +138,7 @@ class Replays {
     if (run.replay) {
       if (!outcome || outcome.how === 0) text = 'The replay has ended.';
       else if (outcome.how === 'stopped') text = 'The replay was stopped.';
-      else if (outcome.how === 1) text = `The replay has ended early: ${outcome.words}.`;
+      else if (outcome.how === 1) text = `The replay has ended: ${outcome.words}.`;
       else text = `The replay did not play as recorded: ${outcome.words}.`;
     }
     document.getElementById('ended-text').textContent = text;

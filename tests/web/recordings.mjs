@@ -45,6 +45,17 @@ export const wholePicture = (shot) => ({ ...shot, pixels: [...shot.indices.keys(
 // The link that opens the page at `url` watching `bytes`.
 export const replayLink = (url, bytes) => `${url.split('#')[0]}#replay=${Buffer.from(bytes).toString('base64url')}`;
 
+// A recording cut off after `ticks` clock ticks, a tick every `polls`
+// polls, as a crash leaves one: the header of `good` (a recording of this
+// program's), then a whole block of ticks with no end after it.
+export function cutOffRecording(good, ticks, polls) {
+  const header = good.subarray(0, 10 + good[9] + 4);
+  const block = Buffer.concat([Buffer.from([ticks]), Buffer.alloc(ticks, polls)]);
+  const crc = Buffer.alloc(4);
+  crc.writeUInt32LE(crc32(block));
+  return Buffer.concat([header, block, crc]);
+}
+
 // Bad files made from a good recording: [name, bytes], for each way a file
 // can be refused.
 export function badRecordings(good) {

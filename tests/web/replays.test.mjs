@@ -8,9 +8,13 @@ import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import {
-  badRecordings, headlessReason, readBytes, recordScript, replayHeadless, replayLink, wholePicture, workFolder,
+  badRecordings, cutOffRecording, headlessReason, readBytes, recordScript, replayHeadless, replayLink, wholePicture,
+  workFolder,
 } from './recordings.mjs';
-import { browserSession, canvasPixels, differences, openGame, recordKeys, sentKeys, tap } from './support.mjs';
+import {
+  browserSession, canvasPixels, differences, headlessShots, openGame, recordKeys, sentKeys, stablePicture, tap,
+  tapUntil, waitForPicture,
+} from './support.mjs';
 
 const session = browserSession();
 
@@ -20,11 +24,10 @@ async function endedText(page, timeout = 20000) {
   return page.textContent('#ended-text');
 }
 
-// "Save replay" from the page's menu: the file downloaded, kept in `work`.
-// Firefox, driven over WebDriver BiDi, reports no downloads: there the file
-// is taken from the link the page clicks to download it.
-async function saveFromMenu(page, work) {
-  await page.click('#replay-menu-button');
+// The file downloaded by clicking `button`, kept in `work`. Firefox, driven
+// over WebDriver BiDi, reports no downloads: there the file is taken from the
+// link the page clicks to download it.
+async function download(page, work, button) {
   let name, bytes;
   if (process.env.PLINKVORT_BROWSER === 'firefox') {
     await page.evaluate(() => {
@@ -39,17 +42,23 @@ async function saveFromMenu(page, work) {
         };
       });
     });
-    await page.click('#save-replay');
+    await page.click(button);
     const saved = await page.evaluate(() => window.savedFile);
     [name, bytes] = [saved.name, Buffer.from(saved.data, 'base64')];
   } else {
-    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save-replay')]);
-    name = download.suggestedFilename();
-    bytes = readBytes(await download.path());
+    const [downloaded] = await Promise.all([page.waitForEvent('download'), page.click(button)]);
+    name = downloaded.suggestedFilename();
+    bytes = readBytes(await downloaded.path());
   }
   const file = join(work, name);
   writeFileSync(file, bytes);
   return { file, name };
+}
+
+// "Save replay" from the page's menu.
+async function saveFromMenu(page, work) {
+  await page.click('#replay-menu-button');
+  return download(page, work, '#save-replay');
 }
 
 // "Copy link" from the page's menu: the link shown in the menu's box.
@@ -183,6 +192,38 @@ test('recordings made by the runner play on the page to the runner\'s last pictu
     assert.deepEqual(page.errors, [], name);
     await page.context().close();
   }
+});
+
+test('a recording cut off, as a crash leaves one, plays on the page to where it stops and says so', async (t) => {
+  const work = workFolder(t);
+  const good = readBytes(recordScript(work, 'good', ['at 0.5', 'end']));
+  const file = join(work, 'cut.pvr');
+  writeFileSync(file, cutOffRecording(good, 60, 3));
+  const replay = replayHeadless(file);
+  assert.equal(replay.status, 0);
+  assert.match(replay.stderr, /the recording ends early, cut off without its end: replayed to there/);
+  const page = await openGame(session.browser, replayLink(session.url, readBytes(file)));
+  assert.equal(await endedText(page),
+    'The replay has ended: the recording ends early, cut off without its end: replayed to there.');
+  assertSamePicture(await canvasPixels(page), replay.picture, 'the end of the cut-off recording');
+});
+
+test('after Exit, "Save replay" saves the whole run, which replays to the same text screen', async (t) => {
+  const work = workFolder(t);
+  const page = await openGame(session.browser, session.url);
+  const titleAt = (downs) =>
+    stablePicture(headlessShots(['at 0.3', ...Array(downs).fill('tap down')], [1.2, 1.6, 2, 2.4]));
+  await waitForPicture(page, stablePicture(headlessShots([], [0.5, 1, 1.5, 2, 2.5, 3])), 'the title screen');
+  await tapUntil(page, 'ArrowDown', titleAt(1), 'the title with Options chosen');
+  await tapUntil(page, 'ArrowDown', titleAt(2), 'the title with Exit chosen');
+  await tap(page, 'Enter');
+  assert.equal(await endedText(page), 'The game has ended.');
+  const last = await canvasPixels(page);
+  const { file, name } = await download(page, work, '#save-replay-ended');
+  assert.match(name, /^plinkvort-\d{8}-\d{6}\.pvr$/);
+  const replay = replayHeadless(file);
+  assert.deepEqual([replay.status, replay.stderr, replay.state.mode], [0, '', 'text']);
+  assertSamePicture(last, replay.picture, 'the text screen after Exit');
 });
 
 test('a key stops a replay; Enter then starts a game of the page\'s own, and the link goes', async (t) => {
