@@ -88,7 +88,7 @@ bool outputs_apart(std::string& error) {
         if (identity == stdout_file) taken = true;
         auto [place, fresh] = users.emplace(identity, who);
         if (fresh || (shot && place->second.rfind("the shot", 0) == 0)) return true;
-        error = "'" + quoted(path) + "' is written by both " + place->second + " and " + who;
+        error = in_quotes(path) + " is written by both " + place->second + " and " + who;
         return false;
     };
     if (!host.options.trace_path.empty() && !use(host.options.trace_path, "--trace", false)) return false;

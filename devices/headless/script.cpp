@@ -104,11 +104,11 @@ bool parse_script(const std::string& name, const std::string& text, Script& scri
         if (!next_word(line, at).empty()) return fail("too many words after '" + quoted(word) + "'");
 
         auto need_argument = [&](const char* what) {
-            if (!has_argument) fail("'" + quoted(word) + "' needs " + what);
+            if (!has_argument) fail(in_quotes(word) + " needs " + what);
             return has_argument;
         };
         auto no_argument = [&]() {
-            if (has_argument) fail("'" + quoted(word) + "' takes nothing after it");
+            if (has_argument) fail(in_quotes(word) + " takes nothing after it");
             return !has_argument;
         };
         auto add = [&](ScriptAction action, Key key, std::uint32_t file) {
@@ -118,7 +118,7 @@ bool parse_script(const std::string& name, const std::string& text, Script& scri
         if (word == "at" || word == "wait") {
             if (!need_argument("a time in seconds")) return false;
             double seconds = 0;
-            if (!parse_seconds(argument, seconds)) return fail("'" + quoted(argument) + "' is not a time in seconds");
+            if (!parse_seconds(argument, seconds)) return fail(in_quotes(argument) + " is not a time in seconds");
             std::int64_t counts = seconds_to_counts(seconds);
             if (word == "wait") {
                 if (!move_on(counts)) return false;
@@ -131,8 +131,8 @@ bool parse_script(const std::string& name, const std::string& text, Script& scri
             if (!need_argument("a key")) return false;
             auto key = key_for_name(argument);
             if (!key)
-                return fail("'" + quoted(argument) +
-                            "' is not a key (a scan code 1-127, or left right up down enter esc space a-z 0-9 f1-f12)");
+                return fail(in_quotes(argument) +
+                            " is not a key (a scan code 1-127, or left right up down enter esc space a-z 0-9 f1-f12)");
             if (word == "press") {
                 add(ScriptAction::press, *key, 0);
             } else if (word == "release") {
