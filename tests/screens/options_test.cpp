@@ -9,7 +9,7 @@
 #include "game/number_text.h"
 #include "screens/big_text.h"
 #include "screens/options.h"
-#include "tests/screens/screens_fixture.h"
+#include "tests/support/screens_fixture.h"
 
 namespace {
 
