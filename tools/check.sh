@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The project's static checks, run by ./test.sh before the tests:
-#   formatting (.clang-format), shellcheck on every shell script, clang-tidy
-#   (.clang-tidy) over every source the build compiles, and the generated
-#   tables against what tools/generate_tables.py writes.
+#   formatting (.clang-format), shellcheck on every shell script, the include
+#   directions between the folders (tools/check-layers.py), the generated
+#   tables against what tools/generate_tables.py writes, and clang-tidy
+#   (.clang-tidy) over every source the build compiles.
 #   tools/check.sh [BUILD_DIR]   - BUILD_DIR holds compile_commands.json (default: build)
 # Needs the packages of tools/install-deps.sh test.
 set -euo pipefail
@@ -24,6 +25,9 @@ while IFS= read -r f; do
   esac
 done < <(git ls-files --cached --others --exclude-standard 2>/dev/null || find . -path './build*' -prune -o -type f -print)
 if shellcheck "${scripts[@]}"; then echo "shellcheck: ${#scripts[@]} scripts clean"; else failed+=(shellcheck); fi
+
+echo "== layers"
+if tools/check-layers.py; then echo "layers: every include follows the layers of HACKING.md"; else failed+=(layers); fi
 
 echo "== tables"
 work=$(mktemp -d)
