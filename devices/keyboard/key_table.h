@@ -4,7 +4,7 @@
 
 #include "devices/keyboard/keyboard_host.h"
 
-// The keys of the US PC keyboard by set-1 make code, as both hosts feed them.
+// The keys of the US PC keyboard by set-1 make code, as every host feeds them.
 // Codes 1-127 without the 224 prefix.
 Key key_for_make_code(std::uint8_t make);
 
