@@ -11,8 +11,8 @@
 
 #include "devices/headless/headless_host.h"
 #include "devices/headless/script.h"
-#include "game/game_state.h"
 #include "game/start_up.h"
+#include "state/game_state.h"
 
 namespace {
 

@@ -22,9 +22,9 @@
 #include "devices/keyboard/keyboard.h"
 #include "devices/screen/screen_host.h"
 #include "devices/sdl/sdl_host.h"
-#include "game/game_state.h"
 #include "game/start_up.h"
 #include "screens/prompts.h"
+#include "state/game_state.h"
 #include "tests/support/virtual_pad.h"
 
 extern "C" void __real__Z9host_pumpv();  // NOLINT: the wrapped host_pump, named as the linker names it
