@@ -1,5 +1,5 @@
 // The web host. Every keyboard and clock poll gives it a turn: it takes the
-// page's key events, hands a new picture to the page when the page can show
+// keys the page queued, hands a new picture to the page when the page can show
 // one, and runs the speaker on to the present. When the game is waiting (a run
 // of polls with nothing drawn) it sleeps until the next moment that can change
 // what a poll answers: a clock tick, a typematic repeat, a key from the page,
@@ -71,19 +71,9 @@ std::int64_t milliseconds_until(std::int64_t counts) {
     return (ahead * 1000 + TIMER_HZ - 1) / TIMER_HZ;
 }
 
-// Key events from the page. A press ends the turn's events, so that the game
-// sees every key down for at least one poll even when its release came in
-// the same moment (a quick tap while the game slept).
-void take_keys() {
-    for (int event = web_next_key(); event >= 0; event = web_next_key()) {
-        const Key key = key_from_page(event & 0xffff);
-        if (event >> 16) {
-            keyboard_key_down(key, counts_now());
-            return;
-        }
-        keyboard_key_up(key);
-    }
-}
+// The keys the page queued since the last poll, up to the first press
+// (web_input.h).
+void take_keys() { web_input_take_keys(counts_now()); }
 
 bool picture_pending() {
     return !host.shown_any || screen_change_count() != host.shown_change_count || screen_mode() != host.shown_mode;
@@ -126,8 +116,11 @@ void advance_audio(bool now_anyway) {
     web_audio_advance(counts_now());
 }
 
-// Gives the browser its turn and takes what it had for the game.
+// Gives the browser its turn and takes what it had for the game. Keys still
+// queued (a press ended the last poll's keys) are taken after the browser's
+// turn at once, unless the page is away.
 void yield_to_page(int ms) {
+    if (web_input_keys_waiting() && !host.suspension.suspended) ms = 0;
     web_wait(ms);
     host.last_yield_ms = web_now_ms();
     take_keys();
@@ -167,12 +160,14 @@ void web_host_open() {
 
 // The page went away (hidden or without focus) or came back: while it is
 // away every key is let go and the game's clock stands still.
-extern "C" EMSCRIPTEN_KEEPALIVE void web_page_away(int away) {
+extern "C" EMSCRIPTEN_KEEPALIVE int web_page_away(int away) {
+    const std::uint32_t before = web_input_keys_queued();
     web_input_away(away != 0);
     if (away)
         suspend_clock_stop(host.suspension, real_counts_now());
     else
         suspend_clock_resume(host.suspension, real_counts_now());
+    return static_cast<int>(web_input_keys_queued() - before);
 }
 
 void host_pump() {

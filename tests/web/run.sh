@@ -14,7 +14,7 @@ fi
 PLINKVORT_HEADLESS=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 export PLINKVORT_HEADLESS
 "$repo/tools/build-web.sh"
-(cd "$here" && npm ci --no-audit --no-fund --loglevel=error)
+"$repo/tools/web-packages.sh"
 cd "$here"
 # Every file runs, each file's TAP report shown as it comes; the counts of all
 # of them make the last line.
