@@ -21,6 +21,7 @@
 #include "devices/headless/png_shot.h"
 #include "devices/headless/quoted_text.h"
 #include "devices/host.h"
+#include "devices/host_support/host_clock.h"
 #include "devices/host_support/idle_watch.h"
 #include "devices/keyboard/keyboard_host.h"
 #include "devices/screen/screen_host.h"
@@ -185,7 +186,7 @@ void host_pump() {
     advance_to(when);
 }
 
-std::int64_t host_time_of_day() { return (host.start_of_day + host.now) % COUNTS_PER_DAY; }
+std::int64_t host_time_of_day() { return time_of_day_after(host.start_of_day, host.now); }
 
 void host_wait_for_player() { advance_to((host.now / COUNTS_PER_SOUND_TICK + 1) * COUNTS_PER_SOUND_TICK); }
 

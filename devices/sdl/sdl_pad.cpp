@@ -23,7 +23,6 @@ struct Pad {
 struct PadsState {
     Pad pad[MOST_PADS];
     int count;
-    KeyHolds holds;
     bool focused = true;
     bool open;
 };
@@ -76,7 +75,7 @@ void open_controller(int device_index) {
 void close_controller(SDL_JoystickID id) {
     Pad* pad = pad_with_id(id);
     if (!pad) return;
-    send(pad_let_go(pad->holds, pads.holds), 0);  // releases only: they take no time
+    send(pad_let_go(pad->holds, shared_key_holds()), 0);  // releases only: they take no time
     close_wake_fd(*pad);
     SDL_GameControllerClose(pad->controller);
     *pad = pads.pad[--pads.count];
@@ -101,16 +100,16 @@ void button(const SDL_ControllerButtonEvent& event, std::int64_t now) {
     Pad* pad = pad_with_id(event.which);
     std::optional<PadInput> input = input_for_button(event.button);
     if (!pad || !input || !pads.focused) return;
-    send(pad_input_changed(pad->holds, pads.holds, *input, event.state == SDL_PRESSED), now);
+    send(pad_input_changed(pad->holds, shared_key_holds(), *input, event.state == SDL_PRESSED), now);
 }
 
 void axis(const SDL_ControllerAxisEvent& event, std::int64_t now) {
     Pad* pad = pad_with_id(event.which);
     if (!pad || !pads.focused) return;
     if (event.axis == SDL_CONTROLLER_AXIS_LEFTX)
-        send(pad_stick_moved(pad->holds, pads.holds, StickAxis::x, event.value), now);
+        send(pad_stick_moved(pad->holds, shared_key_holds(), StickAxis::x, event.value), now);
     if (event.axis == SDL_CONTROLLER_AXIS_LEFTY)
-        send(pad_stick_moved(pad->holds, pads.holds, StickAxis::y, event.value), now);
+        send(pad_stick_moved(pad->holds, shared_key_holds(), StickAxis::y, event.value), now);
 }
 
 // SDL reads the file itself and passes over one it cannot open without a
@@ -178,13 +177,5 @@ bool pad_drain_wake_fds() {
 void pad_focus(bool focused) {
     pads.focused = focused;
     if (focused) return;
-    for (int i = 0; i < pads.count; ++i) send(pad_let_go(pads.pad[i].holds, pads.holds), 0);  // releases only
-}
-
-void shared_key_down(Key key, std::int64_t now) {
-    if (hold_key(pads.holds, key)) keyboard_key_down(key, now);
-}
-
-void shared_key_up(Key key) {
-    if (let_go_key(pads.holds, key)) keyboard_key_up(key);
+    for (int i = 0; i < pads.count; ++i) send(pad_let_go(pads.pad[i].holds, shared_key_holds()), 0);  // releases only
 }

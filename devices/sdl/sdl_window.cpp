@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "devices/host_support/shown_picture.h"
 #include "devices/picture/frame_convert.h"
 #include "devices/picture/letterbox.h"
 #include "devices/screen/screen_host.h"
@@ -35,52 +36,17 @@ struct WindowState {
     Letterbox box{};
     // The source as last shown: the screen's colour indices, or the text
     // mode's cells made into colour indices.
-    std::vector<std::uint8_t> shown;
-    std::vector<std::uint8_t> text_pixels = std::vector<std::uint8_t>(TEXT_PICTURE_WIDTH * TEXT_PICTURE_HEIGHT);
-    bool changed[TEXT_PICTURE_HEIGHT] = {};  // per source row, since it was last shown
+    ShownPicture shown;
+    std::uint8_t text_pixels[MOST_PICTURE_PIXELS];
     std::vector<SDL_Rect> rows_to_send;
 };
 
 WindowState win;
-static_assert(SCREEN_HEIGHT <= TEXT_PICTURE_HEIGHT);
 
 void destroy_texture() {
     if (win.texture) SDL_DestroyTexture(win.texture);
     win.texture = nullptr;
     win.texture_width = win.texture_height = 0;
-}
-
-// The current source picture as colour indices, and its size.
-const std::uint8_t* source_picture(int& width, int& height) {
-    if (screen_mode() == ScreenMode::graphics) {
-        width = SCREEN_WIDTH;
-        height = SCREEN_HEIGHT;
-        return screen_pixels();
-    }
-    width = TEXT_PICTURE_WIDTH;
-    height = TEXT_PICTURE_HEIGHT;
-    text_mode_picture(text_mode_cells(), win.text_pixels.data());
-    return win.text_pixels.data();
-}
-
-// Marks the source rows that differ from what the window shows; all of them
-// when the window must be drawn afresh. False when none changed.
-bool mark_changed_rows(const std::uint8_t* source, int width, int height, bool whole) {
-    const auto size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    if (win.shown.size() != size) {
-        win.shown.assign(size, 0);
-        whole = true;
-    }
-    bool any = false;
-    for (int y = 0; y < height; ++y) {
-        const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-        win.changed[y] = whole || std::memcmp(source + at, win.shown.data() + at, static_cast<std::size_t>(width)) != 0;
-        if (win.changed[y]) {
-            std::memcpy(win.shown.data() + at, source + at, static_cast<std::size_t>(width));
-            any = true;
-        }
-    }
-    return any;
 }
 
 // Calls draw(first, end) for each run of picture rows that shows a changed
@@ -90,12 +56,12 @@ void for_changed_runs(Draw draw) {
     const Enlargement& e = win.enlargement;
     int y = 0;
     while (y < e.height) {
-        if (!shows_changed_source(e.rows, y, win.changed)) {
+        if (!shows_changed_source(e.rows, y, win.shown.changed)) {
             ++y;
             continue;
         }
         const int first = y;
-        while (y < e.height && shows_changed_source(e.rows, y, win.changed)) ++y;
+        while (y < e.height && shows_changed_source(e.rows, y, win.shown.changed)) ++y;
         draw(first, y);
     }
 }
@@ -128,10 +94,9 @@ void present_to_surface(bool whole) {
         win.box = letterbox_for(surface->w, surface->h);
         remake = true;
     }
-    int source_width = 0, source_height = 0;
-    const std::uint8_t* source = source_picture(source_width, source_height);
-    if (!keep_enlargement(source_width, source_height, win.box.width, win.box.height)) remake = true;
-    if (!mark_changed_rows(source, source_width, source_height, remake) && !whole) return;
+    const Picture source = current_picture(win.text_pixels);
+    if (!keep_enlargement(source.width, source.height, win.box.width, win.box.height)) remake = true;
+    if (!mark_changed_rows(win.shown, source, remake) && !whole) return;
 
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
     if (remake)
@@ -142,7 +107,7 @@ void present_to_surface(bool whole) {
                      static_cast<std::ptrdiff_t>(win.box.y) * surface->pitch +
                      static_cast<std::ptrdiff_t>(win.box.x) * 4;
     for_changed_runs([&](int first, int end) {
-        enlarge_rows(win.enlargement, source, win.palette, first, end,
+        enlarge_rows(win.enlargement, source.pixels, win.palette, first, end,
                      top_left + static_cast<std::ptrdiff_t>(first) * surface->pitch, surface->pitch);
         win.rows_to_send.push_back(SDL_Rect{win.box.x, win.box.y + first, win.box.width, end - first});
     });
@@ -177,17 +142,16 @@ void present_with_renderer(bool whole) {
     const int height = std::min(win.box.height, win.max_texture);
     bool remake = false;
     if (!keep_texture(width, height, remake)) return;
-    int source_width = 0, source_height = 0;
-    const std::uint8_t* source = source_picture(source_width, source_height);
-    if (!keep_enlargement(source_width, source_height, width, height)) remake = true;
+    const Picture source = current_picture(win.text_pixels);
+    if (!keep_enlargement(source.width, source.height, width, height)) remake = true;
     // Nothing new: the display still shows the last presentation.
-    if (!mark_changed_rows(source, source_width, source_height, remake) && !whole) return;
+    if (!mark_changed_rows(win.shown, source, remake) && !whole) return;
     for_changed_runs([&](int first, int end) {
         SDL_Rect rows{0, first, width, end - first};
         void* pixels = nullptr;
         int pitch = 0;
         if (SDL_LockTexture(win.texture, &rows, &pixels, &pitch) != 0) return;
-        enlarge_rows(win.enlargement, source, win.palette, first, end, pixels, pitch);
+        enlarge_rows(win.enlargement, source.pixels, win.palette, first, end, pixels, pitch);
         SDL_UnlockTexture(win.texture);
     });
     // The back buffer holds nothing after a presentation: it is drawn whole.

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "devices/host_support/pad_map.h"
 #include "devices/sdl/sdl_audio.h"
 #include "devices/sdl/sdl_pad.h"
 
