@@ -16,7 +16,7 @@ cmake -S . -B build >/dev/null
 cmake --build build --target plinkvort plinkvort-headless frame_timing -j"$(nproc)" >/dev/null
 tools/web-packages.sh
 
-echo "plinkvort.wasm: $(stat -c %s build-web/plinkvort.wasm) bytes, plinkvort.js: $(stat -c %s build-web/plinkvort.js) bytes"
+echo "plinkvort.wasm: $(stat -c %s build-web/page/plinkvort.wasm) bytes, plinkvort.js: $(stat -c %s build-web/page/plinkvort.js) bytes"
 for run in 1 2 3; do
     echo "run $run: wasm (node $(node --version)): $(node build-web/cmake/frame_timing.js)"
     echo "run $run: native:              $(build/bench/frame_timing)"

@@ -10,7 +10,7 @@
 #include <csignal>
 #include <cstring>
 
-#include "devices/headless/quoted_text.h"
+#include "devices/host_support/quoted_text.h"
 
 namespace {
 

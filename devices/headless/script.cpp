@@ -10,7 +10,7 @@
 
 #include "devices/clock/clock_host.h"
 #include "devices/headless/output_file.h"
-#include "devices/headless/quoted_text.h"
+#include "devices/host_support/quoted_text.h"
 #include "devices/keyboard/key_table.h"
 
 std::int64_t seconds_to_counts(double seconds) { return std::llround(seconds * static_cast<double>(TIMER_HZ)); }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "devices/headless/quoted_text.h"
+#include "devices/host_support/quoted_text.h"
 
 namespace {
 
