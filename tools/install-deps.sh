@@ -20,8 +20,9 @@ if [ "$route" = test ]; then
   packages+=(python3 libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils imagemagick
              clang-format clang-tidy shellcheck)
   # Fuzzing and thread checks (clang with libFuzzer and the sanitizer runtimes),
-  # the WAV stream check (sox), the ordinary-user runs of the output tests (setpriv).
-  packages+=(clang libclang-rt-14-dev llvm sox util-linux)
+  # the WAV stream check (sox), the ordinary-user runs of the output tests (setpriv),
+  # the runner's memory measurement (GNU time).
+  packages+=(clang libclang-rt-14-dev llvm sox util-linux time)
   # Installing and packaging: the metadata validators, the Debian package tools.
   packages+=(appstream desktop-file-utils man-db file dpkg-dev fakeroot lintian)
 fi

@@ -49,6 +49,10 @@ cases=(
     "headless|--help|0|usage: plinkvort-headless [--clock-start SECONDS] [--trace FILE] [--wav FILE] SCRIPT"
     "headless|--version|0|plinkvort-headless $version"
     "headless|--bogus|2|plinkvort-headless: unknown option '--bogus'"
+    # Control bytes in an argument are shown escaped, never sent to the terminal.
+    "headless|--\\033[31m|2|plinkvort-headless: unknown option '--\\x1b[31m'"
+    "headless|no\\033[2Jsuch|2|plinkvort-headless: cannot read script 'no\\x1b[2Jsuch': No such file or directory"
+    "headless|two\\nlines|2|plinkvort-headless: cannot read script 'two\\x0alines': No such file or directory"
 )
 
 for case in "${cases[@]}"; do
