@@ -9,6 +9,7 @@ import { join, normalize, extname, resolve } from 'node:path';
 const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.wasm': 'application/wasm',
   '.svg': 'image/svg+xml', '.css': 'text/css; charset=utf-8', '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
 
 const args = process.argv.slice(2);
