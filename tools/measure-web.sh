@@ -18,7 +18,7 @@ cmake -S . -B build >/dev/null
 cmake --build build --target plinkvort plinkvort-headless frame_timing -j"$(nproc)" >/dev/null
 tools/web-packages.sh
 
-echo "the page's files: $(cd build-web && find . -maxdepth 1 -type f -printf '%f %s B\n' | sort | paste -sd, - | sed 's/,/, /g')"
+echo "the page's files: $(cd build-web/page && find . -maxdepth 1 -type f -printf '%f %s B\n' | sort | paste -sd, - | sed 's/,/, /g')"
 for run in 1 2 3; do
     echo "run $run: wasm (node $(node --version)): $(node build-web/cmake/frame_timing.js)"
     echo "run $run: native:              $(build/bench/frame_timing)"

@@ -189,6 +189,7 @@ void handle(const SDL_Event& event) {
             break;
         case SDL_RENDER_TARGETS_RESET: host.redraw = true; break;
         case SDL_SYSWMEVENT:
+            x11_note_event(event);
             if (x11_window_destroyed(event)) window_gone();
             break;
         default: pad_handle(event, counts_now()); break;

@@ -80,10 +80,10 @@ export default [
       },
     },
   },
-  // The tests and tools run on node; the tests' page.evaluate callbacks run
-  // in the page.
+  // The tests and tools run on node (the page server's test in tests/tools/
+  // too); the browser tests' page.evaluate callbacks run in the page.
   {
-    files: ['tests/web/**/*.mjs', 'tools/**/*.mjs'],
+    files: ['tests/web/**/*.mjs', 'tests/tools/**/*.mjs', 'tools/**/*.mjs'],
     languageOptions: { sourceType: 'module', globals: { ...globals.node, ...globals.browser } },
   },
 ];
