@@ -70,9 +70,8 @@ test('after one visit the page loads and plays with the network off and the serv
 test('a new build replaces the kept files: a new worker version, its cache alone', async () => {
   const dir = pageCopy();
   const first = workerBuild(dir);
-  assert.deepEqual(first.files.toSorted(),
-    readdirSync(pageDir).filter((name) => /\.(html|js|svg|png|webmanifest)$/.test(name) &&
-      name !== 'service_worker.js').toSorted(), 'the worker keeps every file of the page');
+  const others = readdirSync(pageDir).filter((name) => name !== 'service_worker.js');
+  assert.deepEqual(first.files.toSorted(), others.toSorted(), 'the worker keeps every other file of the page');
   const server = await startServer(dir);
   try {
     const page = await openGame(browser, server.url);
