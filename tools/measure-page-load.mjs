@@ -1,4 +1,4 @@
-// What tests/web/measure.mjs measures of the page as a player's browser
+// What tools/measure-web.mjs measures of the page as a player's browser
 // fetches it: the bytes it loads and keeps, and its first picture on a phone.
 
 const bytesText = (bytes) => `${bytes.toLocaleString('en')} B`;

@@ -3,9 +3,9 @@
 // first picture (on a desktop window, and on a phone's at its first visit and
 // from the worker's cache), the renderer's CPU at the title menu and paused,
 // the sound's latency, and the browser features the page relies on.
-//   node tests/web/measure.mjs [SECONDS]    (CPU sampled over SECONDS, default 30)
-import { openGame, startBrowser, startServer, tap } from './support.mjs';
-import { firstPictureOnPhone, pageSizes } from './measure_page.mjs';
+//   node tools/measure-web.mjs [SECONDS]    (CPU sampled over SECONDS, default 30)
+import { openGame, startBrowser, startServer, tap } from '../tests/web/support.mjs';
+import { firstPictureOnPhone, pageSizes } from './measure-page-load.mjs';
 
 const seconds = Number(process.argv[2] || 30);
 const server = await startServer();
