@@ -9,5 +9,4 @@ tools/build-web.sh >/dev/null
 cmake -S . -B build >/dev/null
 cmake --build build --target plinkvort-headless -j"$(nproc)" >/dev/null
 tools/web-packages.sh
-cd tests/web
-PLINKVORT_HEADLESS="$PWD/../../build/plinkvort-headless" node measure_recording.mjs "${1:-1}"
+PLINKVORT_HEADLESS="$PWD/build/plinkvort-headless" node tools/measure-page-recording.mjs "${1:-1}"

@@ -2,12 +2,12 @@
 // game played by following the ball with Left and Right, as a player would
 // (tools/measure-page-recording.sh runs this). Each recording taken is also
 // replayed by the headless runner, which must play it to its end.
-//   node tests/web/measure_recording.mjs [MINUTES]    (each part lasts MINUTES, default 1)
+//   node tools/measure-page-recording.mjs [MINUTES]    (each part lasts MINUTES, default 1)
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { replayHeadless } from './recordings.mjs';
-import { canvasPixels, openGame, paddleLeft, startBrowser, startServer, tap } from './support.mjs';
+import { replayHeadless } from '../tests/web/recordings.mjs';
+import { canvasPixels, openGame, paddleLeft, startBrowser, startServer, tap } from '../tests/web/support.mjs';
 
 const minutes = Number(process.argv[2] || 1);
 const server = await startServer();
