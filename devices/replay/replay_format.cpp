@@ -302,14 +302,14 @@ bool parse_recording(const std::uint8_t* data, std::size_t size, Recording& reco
             reason = "it is truncated (it ends inside the block " + at_byte(block_at) + ")";
             return false;
         }
-        Reader sum{data, size, payload_at + length};
+        Reader sum{data, size, payload_at + static_cast<std::size_t>(length)};
         std::uint32_t stored = 0;
         sum.u32(stored);
         if (crc32(data + block_at, payload_at + length - block_at) != stored) {
             reason = "it is damaged (the block " + at_byte(block_at) + " fails its checksum)";
             return false;
         }
-        Reader payload{data + payload_at, length, 0};
+        Reader payload{data + payload_at, static_cast<std::size_t>(length), 0};
         if (header) {
             RecordingHeader& h = recording.header;
             std::uint64_t behaviour = 0, version_length = 0, start = 0;
