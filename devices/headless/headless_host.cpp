@@ -87,7 +87,7 @@ bool outputs_apart(std::string& error) {
         std::string identity = output_identity(path);
         if (identity.empty()) return true;
         if (identity == replayed) {
-            error = "'" + quoted(path) + "' is the recording replayed: " + who + " would overwrite it";
+            error = in_quotes(path) + " is the recording replayed: " + who + " would overwrite it";
             return false;
         }
         if (identity == stdout_file && stdout_user.empty()) stdout_user = who;
@@ -237,7 +237,7 @@ namespace {
     throw HeadlessStop(status, "");
 }
 
-std::string replay_name() { return "'" + quoted(host.options.replay_name) + "'"; }
+std::string replay_name() { return in_quotes(host.options.replay_name); }
 
 // The replay's end: its state line, and a word on stderr when the end is not
 // the recording's own.

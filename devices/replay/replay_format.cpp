@@ -298,19 +298,18 @@ bool parse_recording(const std::uint8_t* data, std::size_t size, Recording& reco
             return false;
         }
         const std::size_t payload_at = lengths.at;
-        const auto payload_size = static_cast<std::size_t>(length);  // at most LARGEST_BLOCK
-        if (size - payload_at < payload_size + 4) {
+        if (size - payload_at < length + 4) {
             reason = "it is truncated (it ends inside the block " + at_byte(block_at) + ")";
             return false;
         }
-        Reader sum{data, size, payload_at + payload_size};
+        Reader sum{data, size, payload_at + static_cast<std::size_t>(length)};
         std::uint32_t stored = 0;
         sum.u32(stored);
-        if (crc32(data + block_at, payload_at + payload_size - block_at) != stored) {
+        if (crc32(data + block_at, payload_at + length - block_at) != stored) {
             reason = "it is damaged (the block " + at_byte(block_at) + " fails its checksum)";
             return false;
         }
-        Reader payload{data + payload_at, payload_size, 0};
+        Reader payload{data + payload_at, static_cast<std::size_t>(length), 0};
         if (header) {
             RecordingHeader& h = recording.header;
             std::uint64_t behaviour = 0, version_length = 0, start = 0;
@@ -332,7 +331,7 @@ bool parse_recording(const std::uint8_t* data, std::size_t size, Recording& reco
         } else if (!parse_events(payload, payload_at, recording, slots, poll, ticks, reason)) {
             return false;
         }
-        at = payload_at + payload_size + 4;
+        at = payload_at + length + 4;
     }
     return true;
 }
