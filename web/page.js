@@ -1,7 +1,9 @@
 // The page around the game: one run of the program at a time (its clock, its
 // sleeps and its pictures), the canvas, full screen, the sound hint, the keys,
-// pads and focus handed to the web host, and "Play again".
-/* global createPlinkvort, pcKeyForEvent, isEnter, GamepadReader, SpeakerOutput, TestHooks */
+// pads, touch buttons and focus handed to the web host, the help panel, and
+// "Play again".
+/* global createPlinkvort, pcKeyForEvent, isEnter, GamepadReader, SpeakerOutput, TestHooks, TouchControls,
+   HelpPanel, FirstVisitHint */
 'use strict';
 
 // One run of the program. The web host (devices/web/) calls these through
@@ -38,6 +40,7 @@ class ProgramRun {
     }
     const queued = call(this.wasm);
     if (queued > 0) {
+      this.page.hint.gone();
       this.page.testHooks.keysReachedGame(this.wasm, queued);
       this.wake();
     }
@@ -104,6 +107,10 @@ class Page {
     this.speaker.onStateChange = () => this.showSoundHint();
     this.pressed = new Map();  // event.code -> the PC key its keydown stood for
     this.pads = new GamepadReader((call) => this.run && this.run.deliver(call));
+    this.hint = new FirstVisitHint();
+    this.touch = new TouchControls((key, down) => this.touchKey(key, down), (shown) => this.hint.describe(shown));
+    this.hint.describe(this.touch.shown);
+    this.help = new HelpPanel(this.touch, () => this.checkAway());
     this.focused = true;
     this.run = null;
     // Zero-delay turns: a message to ourselves runs after the browser's own work.
@@ -125,6 +132,7 @@ class Page {
   startRun() {
     this.pressed.clear();
     document.getElementById('ended').hidden = true;
+    document.body.classList.remove('ended');
     const run = new ProgramRun(this);
     this.run = run;
     this.testHooks.runsStarted += 1;
@@ -177,11 +185,16 @@ class Page {
 
   showSoundHint() { document.getElementById('sound-hint').hidden = this.speaker.running(); }
 
+  // The text screen the game left stays in view, "Play again" beside it with
+  // the focus: Enter or a tap starts a new run.
   showEnded() {
+    document.body.classList.add('ended');
     document.getElementById('ended').hidden = false;
+    document.getElementById('play-again').focus();
   }
 
-  away() { return document.hidden || !this.focused; }
+  // Away: hidden, without focus, or behind the help panel.
+  away() { return document.hidden || !this.focused || this.help.open; }
 
   // Focus lost or the page hidden: the host lets go of every held key at once
   // and the game stands still until the page is back.
@@ -189,8 +202,9 @@ class Page {
     const run = this.run;
     if (this.away()) {
       run.deliver((wasm) => wasm._web_page_away(1));
+      this.touch.forget();
       this.speaker.pause();
-      document.getElementById('away').hidden = document.hidden || run.ended;
+      document.getElementById('away').hidden = document.hidden || run.ended || this.help.open;
     } else {
       document.getElementById('away').hidden = true;
       this.speaker.resume();
@@ -213,6 +227,13 @@ class Page {
     return key !== null;
   }
 
+  // A touch button holds its key or lets it go; after Exit, Enter starts a
+  // new run.
+  touchKey(key, down) {
+    if (!this.run.ended) this.run.deliver((wasm) => wasm._web_touch_key(key, down ? 1 : 0));
+    else if (down && key === pcKeyForEvent({ code: 'Enter' })) this.startRun();
+  }
+
   gesture() {
     this.speaker.start();
     this.showSoundHint();
@@ -221,6 +242,15 @@ class Page {
   listen() {
     window.addEventListener('keydown', (event) => {
       this.gesture();
+      if (this.help.open) {
+        this.help.keyDown(event);
+        return;
+      }
+      if (event.key === '?' && !event.ctrlKey && !event.metaKey && !event.altKey) {
+        event.preventDefault();
+        this.help.show();
+        return;
+      }
       if (this.run.ended) {
         if (isEnter(event.code) || event.code === 'Space') {
           event.preventDefault();
@@ -233,7 +263,7 @@ class Page {
       if (hostKey || (games && !event.ctrlKey && !event.metaKey)) event.preventDefault();
     }, true);
     window.addEventListener('keyup', (event) => {
-      if (this.run.ended) return;
+      if (this.run.ended || this.help.open) return;
       if (this.keyEvent(event, false) && !event.ctrlKey && !event.metaKey) event.preventDefault();
     }, true);
     window.addEventListener('pointerdown', () => this.gesture(), true);
