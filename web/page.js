@@ -6,6 +6,9 @@
    HelpPanel, FirstVisitHint */
 'use strict';
 
+// A display frame at 60 Hz, in milliseconds.
+const FRAME_MS = 1000 / 60;
+
 // One run of the program. The web host (devices/web/) calls these through
 // devices/web/web_bridge.js.
 class ProgramRun {
@@ -17,6 +20,7 @@ class ProgramRun {
     this.wasm = null;    // the program's module, once it runs
     this.pending = [];   // calls into it made before that
     this.sleeper = null;
+    this.wakeAt = null;         // performance.now() at the end of a timed sleep
     this.framePending = false;  // a picture waits for the next display frame
     this.frameWanted = false;   // the host had another one meanwhile
     this.ended = false;
@@ -74,15 +78,37 @@ class ProgramRun {
   // negative: only when woken).
   sleep(ms, wakeUp) {
     let timer = null;
+    const asleepFrom = performance.now();
     const wake = () => {
       if (this.sleeper !== wake) return;
       this.sleeper = null;
       if (timer !== null) clearTimeout(timer);
+      if (this.wakeAt !== null) this.page.testHooks.wokeUp(asleepFrom, performance.now() - this.wakeAt);
       wakeUp();
     };
     this.sleeper = wake;
+    this.wakeAt = ms > 0 ? asleepFrom + ms : null;
     if (ms === 0) this.page.post(wake);
     else if (ms > 0) timer = setTimeout(wake, ms);
+    if (ms > 0 && this.page.touch.holding) this.watchWakeUp();
+  }
+
+  // While a finger is down on a touch button the browser may hold timers
+  // back (chromium does for the first 100 ms or so of a touch), and a quick
+  // tap would be over before the game woke to read it: the end of a timed
+  // sleep is watched at each display frame as well, and in the last frame
+  // before it, in zero-delay turns.
+  watchWakeUp() {
+    const wake = this.sleeper;
+    if (!wake || this.wakeAt === null) return;
+    const check = () => {
+      if (this.sleeper !== wake) return;
+      const left = this.wakeAt - performance.now();
+      if (left <= 0) wake();
+      else if (left < FRAME_MS) this.page.post(check);
+      else requestAnimationFrame(check);
+    };
+    check();
   }
 
   // Something for the game: it carries on in a task of its own.
@@ -230,8 +256,12 @@ class Page {
   // A touch button holds its key or lets it go; after Exit, Enter starts a
   // new run.
   touchKey(key, down) {
-    if (!this.run.ended) this.run.deliver((wasm) => wasm._web_touch_key(key, down ? 1 : 0));
-    else if (down && key === pcKeyForEvent({ code: 'Enter' })) this.startRun();
+    if (this.run.ended) {
+      if (down && key === pcKeyForEvent({ code: 'Enter' })) this.startRun();
+      return;
+    }
+    this.run.deliver((wasm) => wasm._web_touch_key(key, down ? 1 : 0));
+    if (down) this.run.watchWakeUp();
   }
 
   gesture() {

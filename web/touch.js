@@ -22,7 +22,9 @@ class TouchButton {
       // A touch captures its pointer to the button it began on; let go of
       // that, so that the finger sliding off the button lets go of the key
       // and one sliding onto another presses that one.
-      if (element.hasPointerCapture(event.pointerId)) element.releasePointerCapture(event.pointerId);
+      const target = event.target;
+      if (target.hasPointerCapture && target.hasPointerCapture(event.pointerId))
+        target.releasePointerCapture(event.pointerId);
       this.press(event.pointerId);
     };
     const remove = (event) => this.release(event.pointerId);
@@ -93,6 +95,9 @@ class TouchControls {
     writeSetting('touch', value);
     this.update();
   }
+
+  // A finger (or the mouse) is down on a button.
+  get holding() { return this.buttons.some((button) => button.fingers.size > 0); }
 
   get vibrates() { return readSetting('vibrate') !== 'off'; }
   set vibrates(on) { writeSetting('vibrate', on ? 'on' : 'off'); }
