@@ -17,7 +17,11 @@ export PLINKVORT_HEADLESS
 cd "$here"
 # One file at a time: each drives the real clock of the browser it starts.
 for tests in ./*.test.mjs; do node --test "$tests"; done
-# The game and its keys in Firefox too. Its sound is left out: headless here,
-# without an audio device, Firefox keeps Web Audio suspended (the page then
-# plays silently on the clock, as the game tests show).
-for tests in ./game.test.mjs ./keys.test.mjs; do PLINKVORT_BROWSER=firefox node --test "$tests"; done
+# The game, its keys, the touch buttons and their layouts, and the help in
+# Firefox too. Its sound is left out: headless here, without an audio device,
+# Firefox keeps Web Audio suspended (the page then plays silently on the
+# clock, as the game tests show). Its fingers are pointer events sent in the
+# page (tests/web/touch_support.mjs).
+for tests in ./game.test.mjs ./keys.test.mjs ./touch.test.mjs ./layout.test.mjs ./help.test.mjs; do
+    PLINKVORT_BROWSER=firefox node --test "$tests"
+done

@@ -10,7 +10,7 @@ import {
   sentKeys, stablePicture, waitForPicture,
 } from './support.mjs';
 import {
-  PHONE, TOUCH_BUTTONS, centreOf, fingersOn, touchButton, touchInit, touchTap, touchTapUntil,
+  PHONE, TOUCH_BUTTONS, browserName, centreOf, fingersOn, touchButton, touchInit, touchTap, touchTapUntil,
 } from './touch_support.mjs';
 
 const session = browserSession();
@@ -23,16 +23,18 @@ const openPhone = () => openGame(session.browser, session.url, touchInit, PHONE)
 const optionsAt = (downs) => stablePicture(headlessShots(
   ['at 0.3', 'tap down', 'tap enter', ...Array(downs).fill('tap down')], times(1.6, 3, 0.2)));
 
-// The "*PAUSED*" banner's own pixels: its face and shadow, drawn over
-// whatever the ball and the paddle, steered, were doing.
-function pausedBanner() {
-  const shot = paused();
+// A banner's own pixels, "*PAUSED*" or "Quit? Y/N": its face and shadow,
+// drawn over whatever the ball and the paddle, steered, were doing.
+const quitting = () => stablePicture(times(1.4, 2.4, 0.1).flatMap((at) =>
+  headlessShots(['at 0.3', 'tap enter', `at ${at}`, 'tap q'], [at + 0.3, at + 0.8])));
+function banner(shot) {
   const pixels = shot.pixels.filter((i) => {
     const x = i % shot.width, y = Math.floor(i / shot.width);
     return x >= 110 && x < 215 && y >= 140 && y < 170 && [1, 15].includes(shot.indices[i]);
   });
   return { ...shot, pixels };
 }
+const pausedBanner = () => banner(paused());
 
 async function startGameByTouch(page, fingers) {
   await touchTap(page, fingers, 'Enter');
@@ -119,6 +121,7 @@ test('a journey by touch alone: Options and back, a game, the paddle held, pause
 
   await touchTap(page, fingers, 'Pause');
   await touchTap(page, fingers, 'Quit');
+  await waitForPicture(page, banner(quitting()), 'the quit prompt');
   await touchTap(page, fingers, 'Yes');
   await waitForPicture(page, title(), 'the title screen after quitting');
   assert.deepEqual(page.errors, []);
@@ -257,7 +260,9 @@ test('after Exit by touch the text screen stays whole, and Enter or Play again, 
   await waitForPicture(page, title(), 'the title screen of a new run');
   assert.equal(await page.evaluate(() => window.plinkvort.testHooks.runsStarted), 2);
   await exit();
-  await page.getByRole('button', { name: 'Play again' }).tap();
+  // Firefox makes no click of a tap the test sends it.
+  const again = page.getByRole('button', { name: 'Play again' });
+  await (browserName === 'firefox' ? again.click() : again.tap());
   await waitForPicture(page, title(), 'the title screen of a third run');
   assert.equal(await page.evaluate(() => window.plinkvort.testHooks.runsStarted), 3);
 });

@@ -21,9 +21,10 @@ export const PHONE_LANDSCAPE = mobile({ viewport: { width: 844, height: 390 }, h
 export const TABLET_LANDSCAPE = mobile({ viewport: { width: 1180, height: 820 }, hasTouch: true, isMobile: true, deviceScaleFactor: 2 });
 
 // The init script for a touch device's page: in firefox, the touch buttons
-// turned on as a player would in the help panel.
+// turned on as a player would in the help panel (it runs in every document,
+// the first blank one too, which has no storage).
 export const touchInit = browserName === 'firefox'
-  ? () => { window.localStorage.setItem('plinkvort.touch', 'on'); }
+  ? () => { if (window.location.protocol.startsWith('http')) window.localStorage.setItem('plinkvort.touch', 'on'); }
   : undefined;
 
 export const touchButton = (page, name) => page.getByRole('button', { name, exact: true });
