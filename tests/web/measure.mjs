@@ -1,8 +1,10 @@
 // Measurements of the web page in Debian's chromium (tools/measure-web.sh runs
 // this): page load to first picture, the renderer's CPU at the title menu and
-// paused, the sound's latency, and the browser features the page relies on.
+// paused, the sound's latency, and the browser features the page relies on;
+// then the same on a phone with the touch buttons shown.
 //   node tests/web/measure.mjs [SECONDS]    (CPU sampled over SECONDS, default 30)
 import { openGame, startBrowser, startServer, tap } from './support.mjs';
+import { PHONE, fingersOn, touchTap } from './touch_support.mjs';
 
 const seconds = Number(process.argv[2] || 30);
 const server = await startServer();
@@ -73,6 +75,43 @@ try {
   await tap(page, 'KeyP');
   await page.waitForTimeout(1000);
   await cpuOver(cdp, page, 'paused');
+  await page.context().close();
+
+  // A phone, the touch buttons shown: its first picture, and what the buttons
+  // add at the title and paused: the browser's own style and layout passes
+  // while they sit unchanged, beside the game's pictures.
+  const phoneLoads = [];
+  for (let i = 0; i < 5; ++i) {
+    const phone = await openGame(browser, server.url, undefined, PHONE);
+    phoneLoads.push(await phone.evaluate(() => window.plinkvort.testHooks.firstPictureMs));
+    await phone.context().close();
+  }
+  phoneLoads.sort((a, b) => a - b);
+  console.log(`phone (390 x 844, touch buttons shown): page load to first picture: median ${phoneLoads[2].toFixed(0)} ms` +
+    ` (of ${phoneLoads.map((t) => t.toFixed(0)).join(', ')} ms)`);
+  const phone = await openGame(browser, server.url, undefined, PHONE);
+  const pageCdp = await phone.context().newCDPSession(phone);
+  await pageCdp.send('Performance.enable');
+  const passes = async () => {
+    const { metrics } = await pageCdp.send('Performance.getMetrics');
+    const value = (name) => metrics.find((metric) => metric.name === name).value;
+    return { style: value('RecalcStyleCount'), layout: value('LayoutCount') };
+  };
+  const passesOver = async (what) => {
+    const before = await passes();
+    await cpuOver(cdp, phone, what);
+    const after = await passes();
+    console.log(`${what}: ${((after.style - before.style) / seconds).toFixed(2)} style and ` +
+      `${((after.layout - before.layout) / seconds).toFixed(2)} layout passes a second`);
+  };
+  await phone.waitForTimeout(2000);
+  await passesOver('phone, title menu, touch buttons shown');
+  const fingers = await fingersOn(phone);
+  await touchTap(phone, fingers, 'Enter');
+  await phone.waitForTimeout(1800);
+  await touchTap(phone, fingers, 'Pause');
+  await phone.waitForTimeout(1000);
+  await passesOver('phone, paused, touch buttons shown');
 } finally {
   await browser.close();
   server.stop();
