@@ -4,6 +4,7 @@
 // the first key. While the panel is open the page counts as away, so the
 // game stands still.
 /* global KEY_TABLE, readSetting, writeSetting */
+/* exported HelpPanel, FirstVisitHint */
 'use strict';
 
 class HelpPanel {

@@ -4,6 +4,7 @@
 // touched, or when the player turns them on in the help panel; never on a
 // desktop with a mouse unless asked. The layout around them is page.css's.
 /* global pcKeyForEvent, readSetting, writeSetting */
+/* exported TouchControls */
 'use strict';
 
 // How long a press vibrates, where the browser can.

@@ -10,8 +10,6 @@
 namespace {
 
 constexpr int EXTENDED = 256;
-// Pads by the Gamepad API's index; any beyond are not read.
-constexpr int MOST_PADS = 8;
 
 // The Gamepad API's standard mapping: button index and what it stands for.
 struct PadButton {
@@ -49,7 +47,6 @@ struct InputState {
     HostKeys keys;
     bool held[HOST_KEY_COUNT];     // PC keys the keyboard pressed
     bool touched[HOST_KEY_COUNT];  // PC keys the touch buttons hold
-    KeyHolds holds;
     WebPad pad[MOST_PADS];
     bool away;
 };
@@ -87,13 +84,13 @@ KeyKind kind_of(int pc_key) {
 void press(int pc_key) {
     if (input.held[pc_key]) return;
     input.held[pc_key] = true;
-    if (hold_key(input.holds, key_from_page(pc_key))) queue_key(pc_key, 1);
+    if (hold_key(shared_key_holds(), key_from_page(pc_key))) queue_key(pc_key, 1);
 }
 
 void release(int pc_key) {
     if (!input.held[pc_key]) return;
     input.held[pc_key] = false;
-    if (let_go_key(input.holds, key_from_page(pc_key))) queue_key(pc_key, 0);
+    if (let_go_key(shared_key_holds(), key_from_page(pc_key))) queue_key(pc_key, 0);
 }
 
 // The touch buttons hold a key or let it go, as one more holder of it.
@@ -101,7 +98,7 @@ void touch(int pc_key, bool down) {
     if (input.touched[pc_key] == down) return;
     input.touched[pc_key] = down;
     const Key key = key_from_page(pc_key);
-    if (down ? hold_key(input.holds, key) : let_go_key(input.holds, key)) queue_key(pc_key, down ? 1 : 0);
+    if (down ? hold_key(shared_key_holds(), key) : let_go_key(shared_key_holds(), key)) queue_key(pc_key, down ? 1 : 0);
 }
 
 void carry_out(const KeySteps& steps) {
@@ -122,7 +119,7 @@ void read_button(WebPad& pad, PadInput which, bool down) {
     bool& stale = pad.stale[static_cast<int>(which)];
     if (down && pad.returning && !pad.holds.down[static_cast<int>(which)]) stale = true;
     if (!down) stale = false;
-    if (!stale) send(pad_input_changed(pad.holds, input.holds, which, down));
+    if (!stale) send(pad_input_changed(pad.holds, shared_key_holds(), which, down));
 }
 
 void read_axis(WebPad& pad, StickAxis axis, int value) {
@@ -132,7 +129,7 @@ void read_axis(WebPad& pad, StickAxis axis, int value) {
     if (pad.returning && held == 0 && fresh != 0) stale = fresh;
     if (stale != 0 && fresh == stale) return;
     stale = 0;
-    send(pad_stick_moved(pad.holds, input.holds, axis, value));
+    send(pad_stick_moved(pad.holds, shared_key_holds(), axis, value));
 }
 
 }  // namespace
@@ -140,15 +137,7 @@ void read_axis(WebPad& pad, StickAxis axis, int value) {
 Key key_from_page(int pc_key) {
     const auto make = static_cast<std::uint8_t>(pc_key & 0xff);
     if (!(pc_key & EXTENDED)) return key_for_make_code(make);
-    // Of the extended keys the cursor block (arrows, Home, PageUp, End,
-    // PageDown, Insert, Delete) types its scan code; the keypad's Enter and /
-    // type their characters; the rest type nothing.
-    if (make == ENTER_MAKE_CODE) return Key{make, true, 13};
-    if (make == 53) return Key{53, true, '/'};
-    constexpr std::uint8_t CURSOR_BLOCK[] = {71, 72, 73, 75, 77, 79, 80, 81, 82, 83};
-    for (const std::uint8_t code : CURSOR_BLOCK)
-        if (code == make) return Key{make, true, TYPES_SCAN_CODE};
-    return Key{make, true, TYPES_NOTHING};
+    return extended_key_for_make_code(make).value_or(Key{make, true, TYPES_NOTHING});
 }
 
 void web_input_take_keys(std::int64_t now) {
@@ -177,7 +166,7 @@ void web_input_away(bool away) {
         for (int i = 0; i < PAD_INPUT_COUNT; ++i) pad.stale[i] |= pad.holds.down[i];
         if (pad.holds.stick_x != 0) pad.stale_x = pad.holds.stick_x;
         if (pad.holds.stick_y != 0) pad.stale_y = pad.holds.stick_y;
-        send(pad_let_go(pad.holds, input.holds));
+        send(pad_let_go(pad.holds, shared_key_holds()));
         pad.returning = true;
     }
 }
@@ -209,7 +198,7 @@ EMSCRIPTEN_KEEPALIVE int web_pad_gone(int index) {
     if (index < 0 || index >= MOST_PADS) return 0;
     const std::uint32_t before = input.queue.queued;
     WebPad& pad = input.pad[index];
-    send(pad_let_go(pad.holds, input.holds));
+    send(pad_let_go(pad.holds, shared_key_holds()));
     pad = WebPad{};
     return static_cast<int>(input.queue.queued - before);
 }

@@ -3,10 +3,10 @@
 // of the same screen.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { getReady, paused, times, title, titleAt, waitForServe } from './screens.mjs';
+import { getReady, paused, titleAt, waitForServe } from './screens.mjs';
 import {
-  browserSession, canvasPixels, coveringCanvas, headlessShots, openGame, paddleLeft, stablePicture, tap, tapUntil,
-  waitForPicture,
+  browserSession, canvasPixels, coveringCanvas, headlessShots, openGame, paddleLeft, shotTimes, stablePicture, tap,
+  tapUntil, titleScreen, waitForPicture,
 } from './support.mjs';
 
 const session = browserSession();
@@ -19,15 +19,15 @@ async function startGame(page) {
 test('the title screen shows as the headless runner draws it, from a sub-path', async () => {
   const page = await openGame(session.browser, session.url);
   assert.match(session.url, /\/games\/plinkvort\/$/);
-  await waitForPicture(page, title(), 'the title screen');
+  await waitForPicture(page, titleScreen(), 'the title screen');
   assert.deepEqual(page.errors, []);
 });
 
 test('Down and Enter open the options screen', async () => {
   const page = await openGame(session.browser, session.url);
-  await waitForPicture(page, title(), 'the title screen');
+  await waitForPicture(page, titleScreen(), 'the title screen');
   await tapUntil(page, 'ArrowDown', titleAt(1), 'the title with Options chosen');
-  const options = stablePicture(headlessShots(['at 0.3', 'tap down', 'tap enter'], times(1.2, 3, 0.2)));
+  const options = stablePicture(headlessShots(['at 0.3', 'tap down', 'tap enter'], shotTimes(1.2, 3, 0.2)));
   await tapUntil(page, 'Enter', options, 'the options screen');
 });
 
@@ -79,13 +79,13 @@ test('P pauses, and Q then Y return to the title', async () => {
   await tap(page, 'KeyP');
   await tap(page, 'KeyQ');
   await tap(page, 'KeyY');
-  await waitForPicture(page, title(), 'the title screen after quitting');
+  await waitForPicture(page, titleScreen(), 'the title screen after quitting');
 });
 
 // Exit from the title: the text screen the game leaves, 80 x 25 blank cells,
 // 640 x 200 pixels of the text mode's background colour.
 async function exitToTextScreen(page) {
-  await waitForPicture(page, title(), 'the title screen');
+  await waitForPicture(page, titleScreen(), 'the title screen');
   await tapUntil(page, 'ArrowDown', titleAt(1), 'the title with Options chosen');
   await tapUntil(page, 'ArrowDown', titleAt(2), 'the title with Exit chosen');
   await tap(page, 'Enter');
@@ -104,10 +104,10 @@ test('Exit shows the text screen whole; Play again has the focus, and Enter or a
   assert.equal(await page.evaluate(() => document.activeElement.id), 'play-again');
   assert.deepEqual(await coveringCanvas(page), [], 'nothing of the page covers the text screen');
   await page.keyboard.press('Enter');
-  await waitForPicture(page, title(), 'the title screen of a new run');
+  await waitForPicture(page, titleScreen(), 'the title screen of a new run');
   assert.equal(await page.evaluate(() => window.plinkvort.testHooks.runsStarted), 2);
   await exitToTextScreen(page);
   await page.click('#play-again');
-  await waitForPicture(page, title(), 'the title screen of a third run');
+  await waitForPicture(page, titleScreen(), 'the title screen of a third run');
   assert.equal(await page.evaluate(() => window.plinkvort.testHooks.runsStarted), 3);
 });

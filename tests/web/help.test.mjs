@@ -4,8 +4,9 @@
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
-import { title } from './screens.mjs';
-import { browserSession, canvasPixels, openGame, recordKeys, sentKeys, waitForPicture } from './support.mjs';
+import {
+  browserSession, canvasPixels, openGame, recordKeys, sentKeys, titleScreen, waitForPicture,
+} from './support.mjs';
 import { PHONE, TOUCH_BUTTONS, fingersOn, touchInit, touchTap } from './touch_support.mjs';
 
 const session = browserSession();
@@ -43,7 +44,7 @@ test('the help panel shows the README\'s key table row for row, its touch button
 
 test('while the panel is open the game stands still and takes no keys; Escape, ? and its button close it', async () => {
   const page = await openGame(session.browser, session.url);
-  await waitForPicture(page, title(), 'the title screen');
+  await waitForPicture(page, titleScreen(), 'the title screen');
   await recordKeys(page);
   const hooks = () => page.evaluate(() => ({
     frames: window.plinkvort.testHooks.framesDrawn, suspended: window.plinkvort.run.suspended(),
@@ -80,7 +81,7 @@ test('while the panel is open the game stands still and takes no keys; Escape, ?
     const keys = (await sentKeys(page)).filter(([key]) => key !== 42 && key !== 54);
     assert.deepEqual(keys, [], `no key reached the game (${how})`);
   }
-  await waitForPicture(page, title(), 'the title screen, Start Game still chosen');
+  await waitForPicture(page, titleScreen(), 'the title screen, Start Game still chosen');
 });
 
 test('a first visit shows the keys in one line until the first key; the next visit does without', async () => {

@@ -6,8 +6,9 @@
 // never scrolls, zooms, selects or opens a menu.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { title } from './screens.mjs';
-import { browserSession, coveringCanvas, openGame, waitForPicture } from './support.mjs';
+import {
+  browserSession, coveringCanvas, openGame, titleScreen, waitForPicture,
+} from './support.mjs';
 import {
   PHONE, PHONE_LANDSCAPE, TABLET_LANDSCAPE, TOUCH_BUTTONS, browserName, centreOf, fingersOn, touchInit,
 } from './touch_support.mjs';
@@ -66,14 +67,15 @@ async function checkLayout(page, insets, what) {
   const buttons = shown.filter((box) => TOUCH_BUTTONS.includes(box.name));
   assert.deepEqual(buttons.map((box) => box.name).sort(), [...TOUCH_BUTTONS].sort(), `${what}: every touch button`);
   for (const [i, a] of buttons.entries()) {
-    assert.ok(a.width >= 40 && a.height >= 40, `${what}: ${a.name} is ${a.width} x ${a.height}, too small for a finger`);
+    assert.ok(a.width >= 40 && a.height >= 40, `${what}: ${a.name}, ${a.width} x ${a.height}, is too small`);
     for (const b of buttons.slice(i + 1)) assert.ok(!overlap(a, b), `${what}: ${a.name} and ${b.name} overlap`);
   }
   const named = (name) => buttons.find((box) => box.name === name);
   const left = named('Left'), right = named('Right');
   const area = (box) => box.width * box.height;
   for (const box of buttons)
-    assert.ok(area(left) >= area(box) * 0.98 && area(right) >= area(box) * 0.98, `${what}: Left and Right are the largest, not ${box.name} (${box.width} x ${box.height}; Left ${left.width} x ${left.height})`);
+    assert.ok(area(left) >= area(box) * 0.98 && area(right) >= area(box) * 0.98,
+      `${what}: Left and Right are the largest, not ${box.name} (${box.width} x ${box.height})`);
   // Left and Right at the bottom corners, within a thumb's reach.
   assert.ok(left.left - safe.left < 16 && safe.bottom - left.bottom < 16, `${what}: Left at the bottom left`);
   assert.ok(safe.right - right.right < 16 && safe.bottom - right.bottom < 16, `${what}: Right at the bottom right`);
@@ -106,14 +108,14 @@ for (const { what, device, insets } of CASES) {
     await checkLayout(page, {}, what);
     await setInsets(page, insets);
     await checkLayout(page, insets, `${what} with insets`);
-    await waitForPicture(page, title(), 'the title screen');
+    await waitForPicture(page, titleScreen(), 'the title screen');
     assert.deepEqual(page.errors, []);
   });
 }
 
 test('turned sideways and back, the page lays itself out anew and the game runs on', async () => {
   const page = await openGame(session.browser, session.url, touchInit, PHONE);
-  await waitForPicture(page, title(), 'the title screen');
+  await waitForPicture(page, titleScreen(), 'the title screen');
   const frames = await page.evaluate(() => window.plinkvort.testHooks.framesDrawn);
   await page.setViewportSize({ width: 844, height: 390 });
   await page.waitForTimeout(100);
@@ -121,7 +123,7 @@ test('turned sideways and back, the page lays itself out anew and the game runs 
   await page.setViewportSize({ width: 390, height: 844 });
   await page.waitForTimeout(100);
   await checkLayout(page, {}, 'turned upright again');
-  await waitForPicture(page, title(), 'the title screen, still');
+  await waitForPicture(page, titleScreen(), 'the title screen, still');
   assert.equal(await page.evaluate(() => window.plinkvort.testHooks.runsStarted), 1, 'the same run');
   assert.ok(await page.evaluate(() => window.plinkvort.testHooks.framesDrawn) > frames, 'the game drew on');
 });
@@ -145,7 +147,8 @@ test('swipes and long presses neither scroll, select nor open a menu, and pinche
   for (const [from, dx, dy] of [[picture, 0, -300], [picture, 0, 300], [picture, -200, 0],
     [await centreOf(page, 'Pause'), 0, -400], [await centreOf(page, 'Left'), 250, 0]]) {
     await fingers.down(1, from);
-    for (let step = 1; step <= 10; ++step) await fingers.move(1, { x: from.x + dx * step / 10, y: from.y + dy * step / 10 });
+    for (let step = 1; step <= 10; ++step)
+      await fingers.move(1, { x: from.x + dx * step / 10, y: from.y + dy * step / 10 });
     await fingers.up(1);
     await page.waitForTimeout(100);
     await still(`after a swipe from (${from.x}, ${from.y}) by (${dx}, ${dy})`);

@@ -1,13 +1,9 @@
 // The game's screens as the headless runner shoots them, for the browser
-// tests to wait for on the page's canvas.
+// tests to wait for on the page's canvas (the title screen is support.mjs's
+// titleScreen).
 import assert from 'node:assert/strict';
-import { canvasPixels, headlessShots, stablePicture } from './support.mjs';
+import { canvasPixels, headlessShots, shotTimes as times, stablePicture } from './support.mjs';
 
-export const times = (from, to, step) =>
-  Array.from({ length: Math.round((to - from) / step) + 1 }, (_, i) => +(from + i * step).toFixed(3));
-
-// The title screen over its first seconds: everything but the pulsing outline.
-export const title = () => stablePicture(headlessShots([], times(0.5, 3, 0.25)));
 // "Get Ready!" with the status bar, the bricks and the paddle at the serve.
 export const getReady = () => stablePicture(headlessShots(['at 0.3', 'tap enter'], times(0.6, 1.3, 0.1)));
 // The title with Options, then Exit, chosen (the outline pulses).

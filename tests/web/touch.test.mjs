@@ -4,10 +4,10 @@
 // slide off, are cancelled or come two at a time.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { getReady, paused, times, title, titleAt, waitForServe } from './screens.mjs';
+import { getReady, paused, titleAt, waitForServe } from './screens.mjs';
 import {
-  browserSession, canvasPixels, coveringCanvas, headlessShots, openGame, paddleLeft, PADDLE_ROW, recordKeys,
-  sentKeys, stablePicture, waitForPicture,
+  browserSession, canvasPixels, coveringCanvas, headlessShots, openGame, PADDLE_ROW, paddleLeft, recordKeys,
+  sentKeys, shotTimes, stablePicture, titleScreen, waitForPicture,
 } from './support.mjs';
 import {
   PHONE, TOUCH_BUTTONS, browserName, centreOf, fingersOn, touchButton, touchInit, touchTap, touchTapUntil,
@@ -21,11 +21,11 @@ const openPhone = () => openGame(session.browser, session.url, touchInit, PHONE)
 
 // The options screen with `downs` moves down from its first item.
 const optionsAt = (downs) => stablePicture(headlessShots(
-  ['at 0.3', 'tap down', 'tap enter', ...Array(downs).fill('tap down')], times(1.6, 3, 0.2)));
+  ['at 0.3', 'tap down', 'tap enter', ...Array(downs).fill('tap down')], shotTimes(1.6, 3, 0.2)));
 
 // A banner's own pixels, "*PAUSED*" or "Quit? Y/N": its face and shadow,
 // drawn over whatever the ball and the paddle, steered, were doing.
-const quitting = () => stablePicture(times(1.4, 2.4, 0.1).flatMap((at) =>
+const quitting = () => stablePicture(shotTimes(1.4, 2.4, 0.1).flatMap((at) =>
   headlessShots(['at 0.3', 'tap enter', `at ${at}`, 'tap q'], [at + 0.3, at + 0.8])));
 function banner(shot) {
   const pixels = shot.pixels.filter((i) => {
@@ -79,7 +79,7 @@ test('the touch buttons, by role and name, on a phone; on a desktop only once to
 test('a journey by touch alone: Options and back, a game, the paddle held, paused while held, quit', async () => {
   const page = await openPhone();
   const fingers = await fingersOn(page);
-  await waitForPicture(page, title(), 'the title screen');
+  await waitForPicture(page, titleScreen(), 'the title screen');
   await touchTapUntil(page, fingers, 'Down', titleAt(1), 'the title with Options chosen');
   // Enter, held for 0.1 s, is seen at once; tapped again it would choose
   // the next screen's first item.
@@ -123,7 +123,7 @@ test('a journey by touch alone: Options and back, a game, the paddle held, pause
   await touchTap(page, fingers, 'Quit');
   await waitForPicture(page, banner(quitting()), 'the quit prompt');
   await touchTap(page, fingers, 'Yes');
-  await waitForPicture(page, title(), 'the title screen after quitting');
+  await waitForPicture(page, titleScreen(), 'the title screen after quitting');
   assert.deepEqual(page.errors, []);
 });
 
@@ -155,7 +155,9 @@ test('a cancelled touch lets go, a finger sliding off lets go, and one sliding o
   const page = await openPhone();
   await recordKeys(page);
   const fingers = await fingersOn(page);
-  const right = await centreOf(page, 'Right'), left = await centreOf(page, 'Left'), pause = await centreOf(page, 'Pause');
+  const right = await centreOf(page, 'Right');
+  const left = await centreOf(page, 'Left');
+  const pause = await centreOf(page, 'Pause');
   await fingers.down(1, right);
   await page.waitForTimeout(50);
   await fingers.cancel();
@@ -202,7 +204,7 @@ test('a tap shorter than a poll still reaches the game: Pause down and up in one
 test('the game wakes on time while a finger is down: timed sleeps end at most a frame late', async () => {
   const page = await openPhone();
   const fingers = await fingersOn(page);
-  await waitForPicture(page, title(), 'the title screen');
+  await waitForPicture(page, titleScreen(), 'the title screen');
   // The sleeps begun once the finger is down on the page.
   await page.evaluate(() => {
     window.lateness = [];
@@ -246,7 +248,7 @@ test('after Exit by touch the text screen stays whole, and Enter or Play again, 
   const page = await openPhone();
   const fingers = await fingersOn(page);
   const exit = async () => {
-    await waitForPicture(page, title(), 'the title screen');
+    await waitForPicture(page, titleScreen(), 'the title screen');
     await touchTapUntil(page, fingers, 'Down', titleAt(1), 'the title with Options chosen');
     await touchTapUntil(page, fingers, 'Down', titleAt(2), 'the title with Exit chosen');
     await touchTap(page, fingers, 'Enter');
@@ -257,12 +259,12 @@ test('after Exit by touch the text screen stays whole, and Enter or Play again, 
   };
   await exit();
   await touchTap(page, fingers, 'Enter');
-  await waitForPicture(page, title(), 'the title screen of a new run');
+  await waitForPicture(page, titleScreen(), 'the title screen of a new run');
   assert.equal(await page.evaluate(() => window.plinkvort.testHooks.runsStarted), 2);
   await exit();
   // Firefox makes no click of a tap the test sends it.
   const again = page.getByRole('button', { name: 'Play again' });
   await (browserName === 'firefox' ? again.click() : again.tap());
-  await waitForPicture(page, title(), 'the title screen of a third run');
+  await waitForPicture(page, titleScreen(), 'the title screen of a third run');
   assert.equal(await page.evaluate(() => window.plinkvort.testHooks.runsStarted), 3);
 });

@@ -6,9 +6,9 @@
 // input for a test to drive, so there the fingers are pointer events
 // dispatched in the page the way a browser sends them with the buttons'
 // capture let go.
-import { differences, canvasPixels, waitForPicture } from './support.mjs';
+import { browserName, canvasPixels, differences, waitForPicture } from './support.mjs';
 
-export const browserName = process.env.PLINKVORT_BROWSER || 'chromium';
+export { browserName };
 
 // The touch buttons' names, as the page must give them.
 export const TOUCH_BUTTONS = ['Up', 'Down', 'Left', 'Right', 'Enter', 'Pause', 'Quit', 'Yes', 'No'];
@@ -16,9 +16,11 @@ export const TOUCH_BUTTONS = ['Up', 'Down', 'Left', 'Right', 'Enter', 'Pause', '
 // Firefox emulates no mobile device; there the page is asked for its touch
 // buttons through its own setting.
 const mobile = (device) => (browserName === 'firefox' ? { viewport: device.viewport, hasTouch: true } : device);
-export const PHONE = mobile({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true, deviceScaleFactor: 3 });
-export const PHONE_LANDSCAPE = mobile({ viewport: { width: 844, height: 390 }, hasTouch: true, isMobile: true, deviceScaleFactor: 3 });
-export const TABLET_LANDSCAPE = mobile({ viewport: { width: 1180, height: 820 }, hasTouch: true, isMobile: true, deviceScaleFactor: 2 });
+const device = (width, height, scale) =>
+  mobile({ viewport: { width, height }, hasTouch: true, isMobile: true, deviceScaleFactor: scale });
+export const PHONE = device(390, 844, 3);
+export const PHONE_LANDSCAPE = device(844, 390, 3);
+export const TABLET_LANDSCAPE = device(1180, 820, 2);
 
 // The init script for a touch device's page: in firefox, the touch buttons
 // turned on as a player would in the help panel (it runs in every document,

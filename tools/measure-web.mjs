@@ -1,10 +1,14 @@
 // Measurements of the web page in Debian's chromium (tools/measure-web.sh runs
-// this): page load to first picture, the renderer's CPU at the title menu and
-// paused, the sound's latency, and the browser features the page relies on;
-// then the same on a phone with the touch buttons shown.
-//   node tests/web/measure.mjs [SECONDS]    (CPU sampled over SECONDS, default 30)
-import { openGame, startBrowser, startServer, tap } from './support.mjs';
-import { PHONE, fingersOn, touchTap } from './touch_support.mjs';
+// this): what the page loads and what its service worker keeps, page load to
+// first picture (on a desktop window, and on a phone's at its first visit and
+// from the worker's cache), the renderer's CPU at the title menu and paused,
+// the sound's latency, and the browser features the page relies on; then,
+// on a phone with the touch buttons shown, the renderer's CPU and the
+// browser's style and layout passes at the title menu and paused.
+//   node tools/measure-web.mjs [SECONDS]    (CPU sampled over SECONDS, default 30)
+import { openGame, startBrowser, startServer, tap } from '../tests/web/support.mjs';
+import { PHONE, fingersOn, touchTap } from '../tests/web/touch_support.mjs';
+import { firstPictureOnPhone, pageSizes } from './measure-page-load.mjs';
 
 const seconds = Number(process.argv[2] || 30);
 const server = await startServer();
@@ -40,6 +44,8 @@ try {
   loads.sort((a, b) => a - b);
   const all = loads.map((t) => t.toFixed(0)).join(', ');
   console.log(`page load to first picture: median ${loads[2].toFixed(0)} ms (of ${all} ms)`);
+  await pageSizes(browser, server.url);
+  await firstPictureOnPhone(browser, server.url);
 
   // The same measure of an empty page, for comparison.
   const cdp = await browser.newBrowserCDPSession();
@@ -77,18 +83,9 @@ try {
   await cpuOver(cdp, page, 'paused');
   await page.context().close();
 
-  // A phone, the touch buttons shown: its first picture, and what the buttons
-  // add at the title and paused: the browser's own style and layout passes
-  // while they sit unchanged, beside the game's pictures.
-  const phoneLoads = [];
-  for (let i = 0; i < 5; ++i) {
-    const phone = await openGame(browser, server.url, undefined, PHONE);
-    phoneLoads.push(await phone.evaluate(() => window.plinkvort.testHooks.firstPictureMs));
-    await phone.context().close();
-  }
-  phoneLoads.sort((a, b) => a - b);
-  console.log(`phone (390 x 844, touch buttons shown): page load to first picture: median ${phoneLoads[2].toFixed(0)} ms` +
-    ` (of ${phoneLoads.map((t) => t.toFixed(0)).join(', ')} ms)`);
+  // A phone, the touch buttons shown: what they add at the title and paused,
+  // the browser's own style and layout passes while they sit unchanged,
+  // beside the game's pictures.
   const phone = await openGame(browser, server.url, undefined, PHONE);
   const pageCdp = await phone.context().newCDPSession(phone);
   await pageCdp.send('Performance.enable');
