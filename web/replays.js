@@ -18,9 +18,9 @@ const LINK_PREFIX = '#replay=';
 const RECORDING_LARGEST_BYTES = 1 << 26;
 const RECORDING_HEAD_BYTES = 64;
 // Keys that stop no replay: the modifiers alone, which begin the browser's
-// shortcuts and the full-screen switch.
+// shortcuts, the full-screen switch and "?" for the help panel.
 const MODIFIER_CODES = new Set(['AltLeft', 'AltRight', 'ControlLeft', 'ControlRight', 'MetaLeft', 'MetaRight',
-  'OSLeft', 'OSRight']);
+  'ShiftLeft', 'ShiftRight', 'OSLeft', 'OSRight']);
 
 // The link that opens the page watching `bytes`: the page's own address with
 // the recording in its fragment, in base64url.
@@ -51,10 +51,8 @@ function recordingFileName(date) {
 class Replays {
   constructor(page) {
     this.page = page;
-    this.menu = document.getElementById('replay-menu');
-    this.menuButton = document.getElementById('replay-menu-button');
-    this.copyButton = document.getElementById('copy-link');
     this.linkField = document.getElementById('replay-link');
+    this.status = document.getElementById('replay-status');
     this.picker = document.getElementById('replay-file');
     this.note = document.getElementById('replay-note');
     this.listen();
@@ -80,7 +78,7 @@ class Replays {
   // A file to watch: read (a file larger than any recording only by its
   // first bytes) and handed to a new run.
   async watchFile(file) {
-    this.closeMenu();
+    this.page.help.close();
     const label = `'${file.name}'`;
     let bytes;
     try {
@@ -110,7 +108,7 @@ class Replays {
   // address once something else plays.
   adopted(run) {
     if (!run.replay || !run.replay.link) this.forgetLink();
-    this.closeMenu();
+    this.page.help.close();
     // A key would stop a replay: only a click starts its sound.
     document.getElementById('sound-hint').textContent =
       run.replay ? 'Click for sound (a key stops the replay)' : 'Click or press a key for sound';
@@ -128,36 +126,40 @@ class Replays {
     }
     if (event.ctrlKey || event.metaKey || MODIFIER_CODES.has(code) || pcKeyForEvent(event) === null) return;
     event.preventDefault();
+    this.stopReplay();
+  }
+
+  // The replay playing stops where it stands (a key or a touch button).
+  stopReplay() {
     const run = this.page.run;
     run.stop();
     run.replayOutcome = { how: 'stopped' };
     this.page.showEnded();
   }
 
-  // The words and buttons of the panel shown when the run has ended.
+  // The words and buttons of the panel shown when the run has ended: what
+  // ended, and for a replay that did not end as recorded, how (left out
+  // under the touch buttons, where the panel has one line).
   showEnded(run) {
     const outcome = run.replayOutcome;
-    let text = 'The game has ended.';
+    let text = 'The game has ended.', words = '';
     if (run.replay) {
       if (!outcome || outcome.how === 0) text = 'The replay has ended.';
       else if (outcome.how === 'stopped') text = 'The replay was stopped.';
-      else if (outcome.how === 1) text = `The replay has ended: ${outcome.words}.`;
-      else text = `The replay did not play as recorded: ${outcome.words}.`;
+      else text = outcome.how === 1 ? 'The replay has ended.' : 'The replay did not play as recorded.';
+      if (outcome && outcome.words) words = outcome.words[0].toUpperCase() + outcome.words.slice(1) + '.';
     }
     document.getElementById('ended-text').textContent = text;
+    document.getElementById('ended-words').textContent = words;
     document.getElementById('play-again').textContent = run.replay ? 'Play' : 'Play again';
   }
 
   // The page's run so far as a file, downloaded: the recording being
   // watched, or the run's own, ended where it stands.
   async save() {
-    this.closeMenu();
     const run = this.page.run;
-    const bytes = run && await run.recording();
-    if (!bytes) {
-      this.say('Nothing is recorded yet.');
-      return;
-    }
+    const bytes = await this.take(run);
+    if (!bytes) return;
     const name = run.replay ? run.replay.fileName : recordingFileName(run.startDate);
     const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
     const link = document.createElement('a');
@@ -170,16 +172,13 @@ class Replays {
   }
 
   // The link that opens the page watching the run so far, into the
-  // clipboard and the box under the menu.
+  // clipboard and the box under the buttons.
   async copyLink() {
-    const run = this.page.run;
-    const bytes = run && await run.recording();
-    if (!bytes) {
-      this.say('Nothing is recorded yet.');
-      return;
-    }
+    const bytes = await this.take(this.page.run);
+    if (!bytes) return;
     if (bytes.length > LINK_LARGEST_BYTES) {
-      this.say(this.tooLong(bytes));
+      this.tell(`The run is too long for a link (${Math.ceil(bytes.length / 1024)} KB; a link holds 8 KB): ` +
+        'save it as a file instead.');
       return;
     }
     const link = replayLink(location.href, bytes);
@@ -187,29 +186,26 @@ class Replays {
     this.linkField.hidden = false;
     this.linkField.select();
     const copied = navigator.clipboard ? navigator.clipboard.writeText(link) : Promise.reject(new Error());
-    copied.then(() => this.say('The link is copied.'), () => this.say('Copy the link from the box.'));
+    copied.then(() => this.tell('The link is copied.'), () => this.tell('Copy the link from the box.'));
   }
 
-  tooLong(bytes) {
-    return `The run is too long for a link (${Math.ceil(bytes.length / 1024)} KB; a link holds 8 KB): ` +
-      'save it as a file instead.';
+  // The run's recording for the buttons, or null (said why). In the middle
+  // of a tune it comes when the game goes on: with the help panel open, once
+  // it closes.
+  async take(run) {
+    this.tell('');
+    const later = setTimeout(() => this.tell('The game is in the middle of a tune: the replay is taken when ' +
+      'the game goes on.'), 200);
+    const bytes = run ? await run.recording() : null;
+    clearTimeout(later);
+    this.tell(bytes ? '' : 'Nothing is recorded yet.');
+    return bytes;
   }
 
-  openMenu() {
-    this.linkField.hidden = true;
-    this.menu.hidden = false;
-    this.menuButton.setAttribute('aria-expanded', 'true');
-    const run = this.page.run;
-    if (run) run.recording().then((bytes) => {
-      const long = !!bytes && bytes.length > LINK_LARGEST_BYTES;
-      this.copyButton.disabled = long;
-      this.copyButton.title = long ? this.tooLong(bytes) : 'A link that opens the page watching this run';
-    });
-  }
-
-  closeMenu() {
-    this.menu.hidden = true;
-    this.menuButton.setAttribute('aria-expanded', 'false');
+  // A line under the buttons of the help panel.
+  tell(text) {
+    this.status.textContent = text;
+    this.status.hidden = !text;
   }
 
   say(text, error = false) {
@@ -231,7 +227,6 @@ class Replays {
         element.blur();
       });
     };
-    button('replay-menu-button', () => (this.menu.hidden ? this.openMenu() : this.closeMenu()));
     button('save-replay', () => this.save());
     button('save-replay-ended', () => this.save());
     button('copy-link', () => this.copyLink());
@@ -241,11 +236,6 @@ class Replays {
       const [file] = this.picker.files;
       this.picker.value = '';
       if (file) this.watchFile(file);
-    });
-    // A click elsewhere closes the menu.
-    window.addEventListener('pointerdown', (event) => {
-      if (!this.menu.hidden && !this.menu.contains(event.target) && !this.menuButton.contains(event.target))
-        this.closeMenu();
     });
     const carriesFiles = (event) => !!event.dataTransfer && [...event.dataTransfer.types].includes('Files');
     window.addEventListener('dragover', (event) => {

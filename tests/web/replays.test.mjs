@@ -12,9 +12,10 @@ import {
   workFolder,
 } from './recordings.mjs';
 import {
-  browserSession, canvasPixels, differences, headlessShots, openGame, recordKeys, sentKeys, stablePicture, tap,
-  tapUntil, waitForPicture,
+  browserSession, canvasPixels, coveringCanvas, differences, headlessShots, openGame, recordKeys, sentKeys,
+  stablePicture, tap, tapUntil, waitForPicture,
 } from './support.mjs';
+import { PHONE, centreOf, fingersOn, touchInit } from './touch_support.mjs';
 
 const session = browserSession();
 
@@ -55,15 +56,21 @@ async function download(page, work, button) {
   return { file, name };
 }
 
-// "Save replay" from the page's menu.
-async function saveFromMenu(page, work) {
-  await page.click('#replay-menu-button');
+// The help panel, where the replays' buttons are, open.
+async function openHelp(page) {
+  if (!await page.evaluate(() => window.plinkvort.help.open)) await page.click('#help-button');
+  await page.waitForSelector('#save-replay', { state: 'visible' });
+}
+
+// "Save replay" from the help panel.
+async function saveFromHelp(page, work) {
+  await openHelp(page);
   return download(page, work, '#save-replay');
 }
 
-// "Copy link" from the page's menu: the link shown in the menu's box.
-async function copyLinkFromMenu(page) {
-  await page.click('#replay-menu-button');
+// "Copy link" from the help panel: the link shown in its box.
+async function copyLinkFromHelp(page) {
+  await openHelp(page);
   await page.click('#copy-link');
   await page.waitForSelector('#replay-link', { state: 'visible' });
   return page.inputValue('#replay-link');
@@ -125,7 +132,7 @@ test('a game played on the page, saved, replays headless to the page\'s last pic
       await page.waitForTimeout(rest);
     }
     const last = await pause(page);
-    const { file, name } = await saveFromMenu(page, work);
+    const { file, name } = await saveFromHelp(page, work);
     assert.match(name, /^plinkvort-\d{8}-\d{6}\.pvr$/);
     const replay = replayHeadless(file);
     assert.equal(replay.status, 0, replay.stderr);
@@ -134,10 +141,12 @@ test('a game played on the page, saved, replays headless to the page\'s last pic
     const downs = new Set((await sentKeys(page)).filter(([, down]) => down).map(([key]) => key));
     assert.ok(downs.has(75 + 256) && downs.has(77 + 256), 'Left and Right reached the game');
     assertSamePicture(last, replay.picture, 'the runner\'s replay of the page\'s run');
-    assert.ok((await canvasPixels(page)).rgba.equals(last.rgba), 'the game stays paused, as it was, after saving');
 
-    const link = await copyLinkFromMenu(page);
+    const link = await copyLinkFromHelp(page);
     assert.ok(link.startsWith(session.url + '#replay='), link);
+    await page.keyboard.press('Escape');
+    await page.waitForTimeout(300);
+    assert.ok((await canvasPixels(page)).rgba.equals(last.rgba), 'the game stays paused, as it was, after saving');
     const watcher = await openGame(session.browser, link);
     assert.equal(await endedText(watcher), 'The replay has ended.');
     assertSamePicture(await canvasPixels(watcher), replay.picture, 'the link\'s replay');
@@ -203,8 +212,9 @@ test('a recording cut off, as a crash leaves one, plays on the page to where it 
   assert.equal(replay.status, 0);
   assert.match(replay.stderr, /the recording ends early, cut off without its end: replayed to there/);
   const page = await openGame(session.browser, replayLink(session.url, readBytes(file)));
-  assert.equal(await endedText(page),
-    'The replay has ended: the recording ends early, cut off without its end: replayed to there.');
+  assert.equal(await endedText(page), 'The replay has ended.');
+  assert.equal(await page.textContent('#ended-words'),
+    'The recording ends early, cut off without its end: replayed to there.');
   assertSamePicture(await canvasPixels(page), replay.picture, 'the end of the cut-off recording');
 });
 
@@ -249,6 +259,22 @@ test('a key stops a replay; Enter then starts a game of the page\'s own, and the
   assert.equal(await page.evaluate(() => window.plinkvort.run.replay), null);
   await page.keyboard.press('ArrowDown');
   assert.deepEqual(await sentKeys(page), [[80 + 256, true], [80 + 256, false]], 'the new run takes the keys');
+});
+
+test('on a phone a touch button stops a replay, and the end\'s panel keeps the picture whole', async (t) => {
+  const work = workFolder(t);
+  const file = recordScript(work, 'idle', ['at 30', 'end']);
+  const page = await openGame(session.browser, replayLink(session.url, readBytes(file)), touchInit, PHONE);
+  await page.waitForTimeout(800);
+  const fingers = await fingersOn(page);
+  await fingers.down(1, await centreOf(page, 'Left'));
+  await fingers.up(1);
+  assert.equal(await endedText(page, 2000), 'The replay was stopped.');
+  assert.deepEqual(await coveringCanvas(page), [], 'nothing of the page covers the picture');
+  // Saved from the help panel there.
+  await openHelp(page);
+  assert.equal(await page.isVisible('#save-replay'), true);
+  assert.deepEqual(page.errors, []);
 });
 
 test('a bad file is refused with the runner\'s reason, naming it, and the run going on is kept', async (t) => {
