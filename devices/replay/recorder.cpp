@@ -15,6 +15,8 @@ struct RecorderState {
     std::int64_t start_of_day = 0;  // time of day at the host's zero, counts
     std::int64_t ticks = 0;         // clock ticks passed since the host's zero
     bool news = false;
+    bool stop_kept = false;  // a stop asked for inside a wait, for the next poll
+    int stop_status = 0;
     std::vector<std::uint8_t> open_block;
 };
 
@@ -105,6 +107,23 @@ void recorder_finish(RecordingEnd how, int status, std::int64_t counts) {
 }
 
 bool recorder_can_stop_now() { return recorder.on && (recorder.writer.finished || !recorder.waiting); }
+
+bool recorder_stop_asked(int status, std::int64_t counts) {
+    if (recorder.on && !recorder_can_stop_now()) {
+        if (!recorder.stop_kept) recorder.stop_status = status;
+        recorder.stop_kept = true;
+        return false;
+    }
+    recorder.stop_kept = false;
+    recorder_finish(RecordingEnd::stopped, status, counts);
+    return true;
+}
+
+bool recorder_stop_due(int& status) {
+    if (!recorder.stop_kept || !recorder_can_stop_now()) return false;
+    status = recorder.stop_status;
+    return true;
+}
 
 std::vector<std::uint8_t> recorder_bytes_stopped_now(std::int64_t counts) {
     if (!recorder.on) return {};

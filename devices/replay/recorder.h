@@ -41,6 +41,15 @@ std::vector<std::uint8_t> recorder_bytes_stopped_now(std::int64_t counts);
 // the start of a wait for the player to the next poll, when the game has yet
 // to draw the picture that poll comes to.
 bool recorder_can_stop_now();
+// The host is asked to stop the run from outside (its window closed, a
+// signal) with `status`, at `counts`: true when the recording ended now, as
+// recorder_finish ends it. Inside a wait for the player it keeps the stop for
+// the next poll instead (the first status asked for) and returns false: the
+// host goes on until recorder_stop_due says that poll has come.
+bool recorder_stop_asked(int status, std::int64_t counts);
+// True, with the status asked for, once a stop kept from a wait is due: at
+// the poll after that wait, which the host then ends the run at.
+bool recorder_stop_due(int& status);
 
 // The recording so far, in whole blocks: the block in progress is closed
 // first. Empty while no recording runs.

@@ -74,6 +74,8 @@ struct HostState {
     WindowOptions options;       // the recording and the replay
     std::int64_t last_save = 0;  // real counts, when the recording was last written
     bool save_failed = false;    // said once until a save succeeds again
+    bool window_gone_said = false;
+    bool ending = false;  // an end asked for in a tune's wait, taken at the next poll
     bool replay_over = false;    // the replay's end is shown
     int replay_status = 0;       // 1 once the replay went another way than recorded
 };
@@ -127,7 +129,7 @@ KeyKind kind_of(SDL_Scancode scancode) {
     return KeyKind::other;
 }
 
-[[noreturn]] void end_program(int status);
+void end_program(int status);
 
 void toggle_fullscreen() {
     window_toggle_fullscreen();
@@ -209,32 +211,44 @@ bool save_recording(bool now) {
 
 [[noreturn]] void close_program(int status);
 
-// The host ends the program: the window closed, a signal, the display gone.
-// The recording ends there, as stopped from outside.
-[[noreturn]] void end_program(int status) {
+// The host ends the program: the window closed, a signal, the window
+// destroyed. The recording ends there, as stopped from outside; while a tune
+// holds the game the end waits for the next poll, when the game has drawn the
+// picture that poll comes to, so that the replay ends on the same picture.
+void end_program(int status) {
     if (host.options.replay && status == 0) status = host.replay_status;
     if (recorder_on()) {
-        recorder_finish(RecordingEnd::stopped, status, counts_now());
+        if (!recorder_stop_asked(status, counts_now())) {
+            host.ending = true;
+            return;
+        }
         if (!save_recording(true) && status == 0) status = 2;
     }
     close_program(status);
 }
 
-// The display went away: the recording ends there.
+// The display went away: the program ends with it, there and then. Inside a
+// tune's wait the picture of the next poll is never drawn, so the recording
+// is left as it stands, without an end, and replays to there.
 void end_recording_at_display_gone() {
     if (!recorder_on()) return;
-    recorder_finish(RecordingEnd::stopped, 0, counts_now());
+    if (!recorder_stop_asked(0, counts_now()))
+        std::fprintf(stderr,
+                     "plinkvort: the display went away while a tune held the game: the recording is kept without "
+                     "its end\n");
     save_recording(true);
 }
 
 void window_gone() {
-    std::fprintf(stderr, "plinkvort: the window was closed by another program\n");
+    if (!host.window_gone_said)
+        std::fprintf(stderr, "plinkvort: the window was closed by another program\n");
+    host.window_gone_said = true;
     end_program(0);
 }
 
 void handle(const SDL_Event& event) {
     switch (event.type) {
-        case SDL_QUIT: end_program(0);
+        case SDL_QUIT: end_program(0); break;
         case SDL_KEYDOWN: key_down(event.key); break;
         case SDL_KEYUP: key_up(event.key); break;
         case SDL_WINDOWEVENT:
@@ -349,7 +363,7 @@ void wait_for_something() {
 void suspend_until_focus() {
     suspend_clock_stop(host.clock.suspension, real_counts_now());
     sdl_audio_suspend(true);
-    while (host.focus_lost) {
+    while (host.focus_lost && !host.ending) {
         wait_for_events(SUSPENDED_WAIT_MS);
         if (host.redraw) {
             host.redraw = false;
@@ -484,6 +498,8 @@ void host_pump() {
         return;
     }
     recorder_poll();
+    int status = 0;
+    if (recorder_stop_due(status)) end_program(status);
     take_events();
     bool waiting = game_is_waiting(host.idle, screen_change_count());
     const std::int64_t now = counts_now();

@@ -7,6 +7,8 @@
 #include "devices/keyboard/keyboard_host.h"
 #include "devices/replay/recorder.h"
 #include "devices/replay/replay_format.h"
+#include "devices/screen/screen.h"
+#include "devices/screen/screen_host.h"
 
 namespace {
 
@@ -86,6 +88,43 @@ TEST_F(RecorderTest, NotStoppedDuringAWaitForThePlayer) {
     EXPECT_TRUE(recorder_can_stop_now());
     recorder_stop();
     EXPECT_FALSE(recorder_can_stop_now());
+}
+
+// A stop asked for from outside during a tune's wait is kept for the next
+// poll, when the game has drawn what comes after the tune: the end is that
+// poll's, with that picture, as a replay comes to it. Asked for at a poll it
+// ends the recording there and then.
+TEST_F(RecorderTest, AStopAskedDuringAWaitEndsAtTheNextPollOnItsPicture) {
+    enter_graphics_mode();
+    int status = -1;
+    recorder_poll();
+    set_pixel(1, 1, 4);  // the lost ball erased, then the tune
+    recorder_wait();
+    EXPECT_FALSE(recorder_stop_asked(7, COUNTS_PER_TICK));
+    EXPECT_FALSE(recorder_stop_asked(0, COUNTS_PER_TICK));  // the first status stays
+    EXPECT_FALSE(recorder_stop_due(status));
+    recorder_wait();
+    EXPECT_FALSE(recorder_stop_due(status));
+    ASSERT_TRUE(parsed(recorder_bytes()).events.empty());  // no end written yet
+    EXPECT_FALSE(parsed(recorder_bytes()).finished);
+
+    set_pixel(2, 2, 9);  // after the tune, before the next poll
+    recorder_poll();
+    ASSERT_TRUE(recorder_stop_due(status));
+    EXPECT_EQ(status, 7);
+    EXPECT_TRUE(recorder_stop_asked(status, 2 * COUNTS_PER_TICK));
+    const Recording whole = parsed(recorder_bytes());
+    ASSERT_TRUE(whole.finished);
+    EXPECT_EQ(whole.finish.how, RecordingEnd::stopped);
+    EXPECT_EQ(whole.finish.status, 7);
+    EXPECT_EQ(whole.finish.poll, 2u);
+    EXPECT_EQ(whole.finish.picture, recording_picture_crc(false, screen_pixels(), text_mode_cells()));
+
+    recorder_start(RecordingHeader{});
+    recorder_poll();
+    EXPECT_TRUE(recorder_stop_asked(0, 0));
+    EXPECT_TRUE(parsed(recorder_bytes()).finished);
+    EXPECT_FALSE(recorder_stop_due(status));
 }
 
 }  // namespace
