@@ -5,7 +5,9 @@
 # finished file ends on the window's last picture, read back from the window,
 # and the window's own replay (16 times as fast) shows that picture too. A
 # recording ends properly on SIGHUP, and a killed program leaves one that
-# replays to where it was cut off; the display going away ends one properly.
+# replays to where it was cut off; SIGTERM while a tune holds the game ends
+# one on the picture drawn after the tune; the display going away ends one
+# properly.
 #   record_test.sh PLINKVORT CLOSE_WINDOW PLINKVORT_HEADLESS
 set -uo pipefail
 game=$1
@@ -162,6 +164,33 @@ game_pid=""
 grep -q "ends early" "$work/killed.err" || fail "the killed program's recording does not say it ends early"
 killed_at=$(tail -n1 "$work/killed.out" | sed -E 's/^\{"t":([0-9.]+),.*/\1/')
 awk -v t="$killed_at" 'BEGIN { exit !(t >= 1) }' || fail "the killed program's recording ends at ${killed_at}s, not at 1 s or later"
+# SIGTERM while the lost ball's tune holds the game ends the recording at the
+# next poll, on the picture the game draws after the tune, so the replay ends
+# on it. The game is in the tune's wait while its main thread sleeps in futex
+# (a condition variable) rather than in its wait for X events.
+case $(uname -m) in
+    x86_64) futex=202 ;;
+    aarch64) futex=98 ;;
+    *) fail "no futex system call number known for $(uname -m)" ;;
+esac
+start_focused_game --record "$work/tune.rec"
+sleep 0.5
+tap Return
+sleep 0.5
+tap Return
+in_tune=0
+until_s=$((SECONDS + 30))
+while [ "$SECONDS" -lt "$until_s" ] && [ "$in_tune" -lt 3 ]; do
+    read -r call _ <"/proc/$game_pid/syscall" || fail "cannot read what the game's main thread does"
+    if [ "$call" = "$futex" ]; then in_tune=$((in_tune + 1)); else in_tune=0; fi
+done
+[ "$in_tune" -ge 3 ] || fail "the game did not wait for a tune within 30 s"
+kill -TERM "$game_pid"
+expect_exit "SIGTERM in a tune" 0
+"$headless" --replay "$work/tune.rec" --end-shot "$work/tune.png" >"$work/tune.out" 2>"$work/tune.err" ||
+    fail "the recording ended by SIGTERM in a tune does not replay: $(cat "$work/tune.err")"
+[ -s "$work/tune.err" ] && fail "the recording ended by SIGTERM in a tune: $(cat "$work/tune.err")"
+[[ $(tail -n1 "$work/tune.out") == *'"balls":2,'* ]] || fail "no ball was lost: $(tail -n1 "$work/tune.out")"
 # The display goes away (the X server ends): the recording ends properly.
 start_focused_game --record "$work/gone.rec"
 sleep 2
