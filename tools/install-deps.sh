@@ -3,6 +3,8 @@
 #   tools/install-deps.sh play   - to build and run the game
 #   tools/install-deps.sh test   - to build and run every test as well
 #   tools/install-deps.sh web    - to build the web page and test it in a browser
+#   tools/install-deps.sh measure - to build the game and measure it beside its
+#                                   own sound servers (tools/measure-window.sh)
 set -euo pipefail
 packages=(cmake g++ make pkg-config libsdl2-dev libasound2-dev libx11-dev libpng-dev)
 if [ "${1:-play}" = test ]; then
@@ -18,8 +20,12 @@ fi
 # comes with nodejs where that is not Debian's own package.
 web=(emscripten chromium firefox-esr nodejs)
 command -v npm >/dev/null || web+=(npm)
+# The window's measurements: Xvfb and the keys, the sound servers (with a
+# session bus of their own for PipeWire), and another game to compare with.
+measure=(xvfb xdotool x11-apps pulseaudio pipewire pipewire-pulse wireplumber dbus-daemon lbreakout2)
 case "${1:-play}" in
   test) packages+=("${web[@]}") ;;
+  measure) packages+=("${measure[@]}") ;;
   web) packages=(cmake make "${web[@]}") ;;
 esac
 missing=()

@@ -13,6 +13,8 @@
 #             stream plays as a desktop's server suspends its card, a socket in
 #             its own runtime folder, no system or user configuration)
 #   pipewire  PipeWire with its PulseAudio server and WirePlumber, of its own
+#             (and a session bus of their own); the server's figures are those
+#             of the four
 # All of them run side by side, each under an Xvfb of its own (1280 x 1024),
 # so that they share the machine's load; this is repeated RUNS times (default
 # 3) and the medians are printed. Xvfb picks a free display itself
@@ -41,8 +43,8 @@
 # end of the state. It is a measurement, not a test: it reports, it checks
 # nothing.
 # Needs Xvfb, xdotool, xlogo, cmp, awk and /proc (tools/install-deps.sh test),
-# and for its sound servers pulseaudio or pipewire, pipewire-pulse and
-# wireplumber (tools/install-deps.sh measure).
+# and for its sound servers pulseaudio, or pipewire, pipewire-pulse,
+# wireplumber and dbus-daemon (tools/install-deps.sh measure).
 set -euo pipefail
 
 usage() {
@@ -73,7 +75,7 @@ for sound in "${sound_list[@]}"; do
     case $sound in
         none | dummy) ;;
         pulse) need+=(pulseaudio) ;;
-        pipewire) need+=(pipewire pipewire-pulse wireplumber) ;;
+        pipewire) need+=(pipewire pipewire-pulse wireplumber dbus-daemon) ;;
         *) echo "$0: no such sound: $sound" >&2; usage ;;
     esac
 done
@@ -194,11 +196,16 @@ start_sound() {
                     2>"$dir/server.log" &
                 servers=($!)
             else
-                local env=(HOME="$dir" XDG_RUNTIME_DIR="$dir" XDG_CONFIG_HOME="$dir" XDG_STATE_HOME="$dir" PIPEWIRE_RUNTIME_DIR="$dir"
-                    PULSE_RUNTIME_PATH="$dir" DBUS_SESSION_BUS_ADDRESS=disabled:)
-                env "${env[@]}" pipewire 2>"$dir/server.log" &
+                # PipeWire's modules and WirePlumber want a session bus: one of
+                # their own. WirePlumber makes a null sink where there is no card.
+                local env=(HOME="$dir" XDG_RUNTIME_DIR="$dir" XDG_CONFIG_HOME="$dir" XDG_STATE_HOME="$dir"
+                    DBUS_SESSION_BUS_ADDRESS="unix:path=$dir/bus")
+                dbus-daemon --session --address="unix:path=$dir/bus" --nofork --nopidfile 2>"$dir/dbus.log" &
                 servers=($!)
-                sleep 0.3
+                for _ in $(seq 50); do [ -S "$dir/bus" ] && break; sleep 0.1; done
+                env "${env[@]}" pipewire 2>"$dir/server.log" &
+                servers+=($!)
+                for _ in $(seq 50); do [ -S "$dir/pipewire-0" ] && break; sleep 0.1; done
                 env "${env[@]}" wireplumber 2>"$dir/wireplumber.log" &
                 servers+=($!)
                 env "${env[@]}" pipewire-pulse 2>"$dir/pulse.log" &
@@ -208,10 +215,6 @@ start_sound() {
             fi
             for _ in $(seq 50); do [ -S "$dir/native" ] && break; sleep 0.1; done
             [ -S "$dir/native" ] || { echo "$0: the $sound server did not start: $(cat "$dir"/*.log)" >&2; return 1; }
-            if [ "$sound" = pipewire ]; then
-                # WirePlumber makes no sink where there is no card: a null sink.
-                pactl load-module module-null-sink >/dev/null 2>&1 || true
-            fi
             ;;
     esac
 

@@ -51,6 +51,10 @@ constexpr auto FIRST_CALLBACK = std::chrono::seconds(10);
 // How often the system clock runs the player when a tune is playing: about as
 // often as a device would ask for a buffer.
 constexpr auto CLOCK_STEP = std::chrono::milliseconds(10);
+// A playing device that has not called back for this long (a sound server
+// holding a new stream before it starts to play it) leaves the player to the
+// clock until it calls again, so that the game is not held meanwhile.
+constexpr auto DEVICE_GAP = std::chrono::milliseconds(80);
 // How long notes wait for the device to open before the clock times them.
 constexpr auto GRACE = std::chrono::milliseconds(25);
 // An open device that has played nothing but silence for this long is closed:
@@ -78,10 +82,10 @@ struct SdlAudio {
     std::mutex speaker_lock;
     Driver driver = Driver::clock;
     bool suspended = false;
-    bool hushed = false;      // suspended, the device's sound faded out
-    bool voice_cut = false;   // the voice ran unheard, or was cut short: fade in when heard again
-    int fade_in_left = 0;     // frames of the fade in still to go (the callback's)
-    std::mutex lock;          // guards what follows
+    bool hushed = false;                  // suspended, the device's sound faded out
+    bool voice_cut = false;               // the voice ran unheard, or was cut short: fade in when heard again
+    int fade_in_left = 0;                 // frames of the fade in still to go (the callback's)
+    std::mutex lock;                      // guards what follows
     std::condition_variable ticked;       // the player has had another tick
     std::condition_variable clock_wake;   // notes, a change of driver, suspension over, closing
     std::condition_variable device_wake;  // the device is wanted, or closing
@@ -91,13 +95,15 @@ struct SdlAudio {
     bool device_notes = false;  // and since the device thread last looked
     bool opening = false;       // the device is wanted and not yet playing
     SteadyClock::time_point opening_since;
-    bool device_open = false;                 // the device thread holds an open device
-    SteadyClock::time_point retry_at;         // no open before this
-    bool said_silent = false;                 // the silence was explained on stderr
-    std::atomic<bool> joining{false};         // opened: its first callback takes over
-    std::atomic<std::uint64_t> callbacks{0};  // for the stall watch
-    std::atomic<std::int64_t> last_busy{0};   // steady ns: the last sound or note the device played
-    SdlAudioCounts counts;                    // under `lock`
+    bool device_open = false;                    // the device thread holds an open device
+    SteadyClock::time_point retry_at;            // no open before this
+    bool said_silent = false;                    // the silence was explained on stderr
+    std::atomic<bool> joining{false};            // opened: its first callback takes over
+    std::atomic<std::uint64_t> callbacks{0};     // for the stall watch
+    std::atomic<std::int64_t> last_busy{0};      // steady ns: the last sound or note the device played
+    std::atomic<std::int64_t> last_callback{0};  // steady ns
+    std::atomic<std::uintptr_t> generation{0};   // of the device now open: an older one's callbacks play nothing
+    SdlAudioCounts counts;                       // under `lock`
 };
 
 SdlAudio audio;
@@ -159,11 +165,16 @@ bool any_sound(const std::int16_t* samples, int count) {
     return std::any_of(samples, samples + count, [](std::int16_t s) { return s != 0; });
 }
 
-void SDLCALL fill_buffer(void*, Uint8* stream, int bytes) {
+void SDLCALL fill_buffer(void* generation, Uint8* stream, int bytes) {
     auto* out = reinterpret_cast<std::int16_t*>(stream);
     const int frames = bytes / 2;
     std::lock_guard<std::mutex> speaker(audio.speaker_lock);
+    if (reinterpret_cast<std::uintptr_t>(generation) != audio.generation.load()) {
+        std::memset(stream, 0, static_cast<std::size_t>(bytes));
+        return;
+    }
     audio.callbacks.fetch_add(1);
+    audio.last_callback = steady_ns();
     if (audio.joining.load()) take_over();
     std::memset(stream, 0, static_cast<std::size_t>(bytes));
     if (audio.driver != Driver::device || audio.hushed) return;
@@ -205,6 +216,19 @@ void notes_queued() {
     audio.clock_wake.notify_all();
 }
 
+bool device_gap() { return std::chrono::nanoseconds(steady_ns() - audio.last_callback.load()) >= DEVICE_GAP; }
+
+// The device has stopped calling back for a while: the clock drives until it
+// calls again, and the next callback takes over as a new device's first does.
+void take_back() {
+    std::lock_guard<std::mutex> speaker(audio.speaker_lock);
+    std::lock_guard<std::mutex> hold(audio.lock);
+    if (audio.driver != Driver::device || !device_gap()) return;
+    audio.driver = Driver::clock;
+    audio.joining = true;
+    ++audio.counts.gaps;
+}
+
 bool clock_may_run() { return audio.driver == Driver::clock && !audio.suspended; }
 
 // The player on the system clock. While it sleeps (nothing to play, the game
@@ -215,11 +239,29 @@ bool clock_may_run() { return audio.driver == Driver::clock && !audio.suspended;
 void run_on_clock() {
     std::unique_lock<std::mutex> hold(audio.lock);
     SteadyClock::time_point start = SteadyClock::now();
-    std::int64_t base = speaker_clock();
+    // The speaker's clock at `start`, read when the clock thread next runs it:
+    // only its driver may read it.
+    std::int64_t base = 0;
+    bool rebase = true;
     while (!audio.closing) {
+        if (audio.driver == Driver::device && !audio.suspended) {
+            audio.clock_wake.wait_for(hold, DEVICE_GAP / 2,
+                                      [] { return audio.closing || audio.driver != Driver::device; });
+            if (audio.driver == Driver::device && !audio.closing && device_gap()) {
+                hold.unlock();
+                take_back();
+                hold.lock();
+                start = SteadyClock::now();
+                rebase = true;
+            }
+            continue;
+        }
         if (!clock_may_run() || (!audio.clock_notes && player_idle())) {
-            audio.clock_wake.wait(
-                hold, [] { return audio.closing || (clock_may_run() && (audio.clock_notes || !player_idle())); });
+            audio.clock_wake.wait(hold, [] {
+                return audio.closing || (clock_may_run() && (audio.clock_notes || !player_idle())) ||
+                       (audio.driver == Driver::device && !audio.suspended);
+            });
+            if (!clock_may_run()) continue;
             audio.clock_notes = false;
             start = SteadyClock::now();
             // The device on its way: the notes wait for it a moment, then are
@@ -227,7 +269,7 @@ void run_on_clock() {
             if (audio.opening)
                 audio.clock_wake.wait_until(hold, audio.opening_since + GRACE,
                                             [] { return audio.closing || !audio.opening || !clock_may_run(); });
-            base = speaker_clock();
+            rebase = true;
             continue;
         }
         audio.clock_notes = false;
@@ -238,6 +280,8 @@ void run_on_clock() {
         {
             std::lock_guard<std::mutex> speaker(audio.speaker_lock);
             if (clock_may_run()) {
+                if (rebase) base = speaker_clock();
+                rebase = false;
                 speaker_run(base + units_since(start), nullptr, 0);
                 if (!player_idle()) audio.voice_cut = true;
             }
@@ -252,6 +296,10 @@ void run_on_clock() {
 struct DeviceThread {
     bool subsystem = false;
     SDL_AudioDeviceID device = 0;
+    // Closing a device waits for SDL's thread, which a sound server can hold
+    // a second or two: it is done on a thread of its own, so that the next
+    // notes can open another device meanwhile.
+    std::thread closer;
     bool had_sound = false;  // a device played since the silence was last explained
 };
 
@@ -262,7 +310,12 @@ void say_silent(const char* why) {
 // The audio subsystem shut down, so that none of its threads (ALSA's hot-plug
 // watch, a sound server's connection) stays behind; the next open starts it
 // again and finds a server that has come back since.
+void finish_closing(DeviceThread& d) {
+    if (d.closer.joinable()) d.closer.join();
+}
+
 void quit_subsystem(DeviceThread& d) {
+    finish_closing(d);
     if (d.subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     d.subsystem = false;
 }
@@ -279,6 +332,7 @@ bool open_device(DeviceThread& d) {
         want.channels = 1;
         want.samples = FRAMES;
         want.callback = fill_buffer;
+        want.userdata = reinterpret_cast<void*>(audio.generation.fetch_add(1) + 1);
         SDL_AudioSpec have{};
         d.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     }
@@ -324,7 +378,9 @@ bool hand_to_clock(bool only_if_idle) {
 }
 
 void close_device(DeviceThread& d) {
-    if (d.device) SDL_CloseAudioDevice(d.device);
+    if (!d.device) return;
+    finish_closing(d);
+    d.closer = std::thread([device = d.device] { SDL_CloseAudioDevice(device); });
     d.device = 0;
 }
 

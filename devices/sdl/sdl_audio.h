@@ -38,6 +38,7 @@ struct SdlAudioCounts {
     std::uint64_t faded_joins = 0;   // of those, joining a tone under way (the clock had timed it unheard)
     std::uint64_t closes = 0;        // a playing device handed the speaker back to the clock
     std::uint64_t losses = 0;        // of those, because it stopped or lost its server
+    std::uint64_t gaps = 0;          // a playing device paused in its callbacks: the clock drove meanwhile
     bool device_playing = false;     // a device drives the speaker now
 };
 SdlAudioCounts sdl_audio_counts();
