@@ -293,29 +293,54 @@ void run_on_clock() {
 
 // --- The device thread. `lock` is held where a routine says so.
 
+// Closing a device waits for SDL's thread, which a sound server can hold a
+// second or two: it is done on a thread of its own, so that the next notes can
+// open another device meanwhile. One close at a time.
+struct Closer {
+    std::thread thread;
+    std::mutex lock;  // guards what follows
+    std::condition_variable wake;
+    std::condition_variable done;
+    SDL_AudioDeviceID device = 0;  // to close
+    bool stop = false;
+};
+
 struct DeviceThread {
     bool subsystem = false;
     SDL_AudioDeviceID device = 0;
-    // Closing a device waits for SDL's thread, which a sound server can hold
-    // a second or two: it is done on a thread of its own, so that the next
-    // notes can open another device meanwhile.
-    std::thread closer;
     bool had_sound = false;  // a device played since the silence was last explained
 };
+
+Closer closer;
+
+void run_closer() {
+    std::unique_lock<std::mutex> hold(closer.lock);
+    while (true) {
+        closer.wake.wait(hold, [] { return closer.stop || closer.device != 0; });
+        if (closer.device == 0) return;
+        hold.unlock();
+        SDL_CloseAudioDevice(closer.device);
+        hold.lock();
+        closer.device = 0;
+        closer.done.notify_all();
+    }
+}
 
 void say_silent(const char* why) {
     std::fprintf(stderr, "plinkvort: %s; the game plays on in silence, its music timed by the system clock\n", why);
 }
 
+// Returns once the device last handed to the closer is closed.
+void finish_closing() {
+    std::unique_lock<std::mutex> hold(closer.lock);
+    closer.done.wait(hold, [] { return closer.device == 0; });
+}
+
 // The audio subsystem shut down, so that none of its threads (ALSA's hot-plug
 // watch, a sound server's connection) stays behind; the next open starts it
 // again and finds a server that has come back since.
-void finish_closing(DeviceThread& d) {
-    if (d.closer.joinable()) d.closer.join();
-}
-
 void quit_subsystem(DeviceThread& d) {
-    finish_closing(d);
+    finish_closing();
     if (d.subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     d.subsystem = false;
 }
@@ -379,8 +404,12 @@ bool hand_to_clock(bool only_if_idle) {
 
 void close_device(DeviceThread& d) {
     if (!d.device) return;
-    finish_closing(d);
-    d.closer = std::thread([device = d.device] { SDL_CloseAudioDevice(device); });
+    finish_closing();
+    {
+        std::lock_guard<std::mutex> hold(closer.lock);
+        closer.device = d.device;
+    }
+    closer.wake.notify_all();
     d.device = 0;
 }
 
@@ -436,6 +465,12 @@ void watch_device(DeviceThread& d, std::unique_lock<std::mutex>& hold) {
 
 void run_device() {
     DeviceThread d;
+    {
+        std::lock_guard<std::mutex> hold(closer.lock);
+        closer.stop = false;
+        closer.device = 0;
+    }
+    closer.thread = std::thread(run_closer);
     std::unique_lock<std::mutex> hold(audio.lock);
     while (!audio.closing) {
         audio.device_wake.wait(hold, [] { return audio.closing || audio.opening; });
@@ -466,6 +501,12 @@ void run_device() {
     hand_to_clock(false);
     close_device(d);
     quit_subsystem(d);
+    {
+        std::lock_guard<std::mutex> stop(closer.lock);
+        closer.stop = true;
+    }
+    closer.wake.notify_all();
+    closer.thread.join();
 }
 
 }  // namespace
