@@ -4,7 +4,7 @@
 #include "ball/tunes.h"
 #include "devices/screen/screen.h"
 #include "devices/sound/sound.h"
-#include "game/game_state.h"
+#include "state/game_state.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "ball/tunes.h"
 #include "devices/screen/screen.h"
 #include "devices/sound/sound.h"
-#include "game/game_state.h"
 #include "playfield/status_bar.h"
+#include "state/game_state.h"
 
 namespace {
 

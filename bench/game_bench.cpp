@@ -2,14 +2,14 @@
 
 #include "ball/scoring.h"
 #include "devices/screen/screen.h"
-#include "game/game_state.h"
-#include "game/new_game.h"
 #include "game/play_loop.h"
 #include "game/set_up.h"
 #include "playfield/images.h"
 #include "playfield/levels.h"
+#include "playfield/new_game.h"
 #include "playfield/playfield.h"
 #include "playfield/status_bar.h"
+#include "state/game_state.h"
 
 namespace {
 

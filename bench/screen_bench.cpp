@@ -1,9 +1,9 @@
 #include <benchmark/benchmark.h>
 
 #include "devices/screen/screen.h"
-#include "game/game_state.h"
-#include "game/set_up.h"
 #include "playfield/images.h"
+#include "playfield/serve.h"
+#include "state/game_state.h"
 
 namespace {
 

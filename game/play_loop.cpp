@@ -6,17 +6,17 @@
 #include "devices/process/process.h"
 #include "devices/screen/screen.h"
 #include "devices/sound/sound.h"
-#include "game/game_state.h"
-#include "game/new_game.h"
-#include "game/set_up.h"
 #include "input/keys.h"
 #include "input/pace.h"
 #include "input/paddle.h"
 #include "input/scan_codes.h"
 #include "playfield/images.h"
+#include "playfield/new_game.h"
 #include "playfield/playfield.h"
+#include "playfield/serve.h"
 #include "playfield/status_bar.h"
 #include "screens/prompts.h"
+#include "state/game_state.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "input/keys.h"
 
 #include "devices/keyboard/keyboard.h"
-#include "game/game_state.h"
+#include "state/game_state.h"
 
 // Bytes above 215 are prefixes, acknowledgements and the release codes of keys
 // whose make code is above 87: the probe passes none of them on.

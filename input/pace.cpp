@@ -1,8 +1,8 @@
 #include "input/pace.h"
 
 #include "devices/clock/clock.h"
-#include "game/game_state.h"
 #include "input/keys.h"
+#include "state/game_state.h"
 
 void pace(single seconds, int16 every) {
     if (game.pace_counter >= every) {

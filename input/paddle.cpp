@@ -1,7 +1,7 @@
 #include "input/paddle.h"
 
 #include "devices/screen/screen.h"
-#include "game/game_state.h"
+#include "state/game_state.h"
 
 // Centre limits that keep the paddle between the walls (x 9 to 309).
 constexpr int16 LEFTMOST_PADDLE_X = 24;

@@ -1,7 +1,7 @@
 #include "playfield/images.h"
 
 #include "devices/screen/screen.h"
-#include "game/game_state.h"
+#include "state/game_state.h"
 
 void make_images() {
     // The ball: a grey sphere in rings, lit in the middle.

@@ -1,7 +1,7 @@
 #include "playfield/levels.h"
 
-#include "game/game_state.h"
 #include "playfield/level_data.h"
+#include "state/game_state.h"
 
 constexpr int16 END_MARKER = -1;
 constexpr int16 EMPTY_CELL = 0;

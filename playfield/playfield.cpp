@@ -1,9 +1,9 @@
 #include "playfield/playfield.h"
 
 #include "devices/screen/screen.h"
-#include "game/game_state.h"
-#include "game/set_up.h"
 #include "playfield/levels.h"
+#include "playfield/serve.h"
+#include "state/game_state.h"
 
 // Bevel greys of a raised brick.
 constexpr int16 BRICK_TOP_EDGE = 25;

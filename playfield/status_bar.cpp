@@ -1,8 +1,8 @@
 #include "playfield/status_bar.h"
 
 #include "devices/screen/screen.h"
-#include "game/game_state.h"
-#include "game/number_text.h"
+#include "state/game_state.h"
+#include "state/number_text.h"
 
 namespace {
 

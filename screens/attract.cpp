@@ -7,14 +7,14 @@
 #include "devices/clock/clock.h"
 #include "devices/process/process.h"
 #include "devices/screen/screen.h"
-#include "game/game_state.h"
-#include "game/new_game.h"
 #include "input/keys.h"
 #include "input/pace.h"
 #include "input/paddle.h"
 #include "playfield/images.h"
+#include "playfield/new_game.h"
 #include "playfield/playfield.h"
 #include "playfield/status_bar.h"
+#include "state/game_state.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <string_view>
 
 #include "devices/screen/screen.h"
-#include "game/game_state.h"
-#include "game/number_text.h"
 #include "input/keys.h"
 #include "input/pace.h"
 #include "input/scan_codes.h"
 #include "screens/big_text.h"
 #include "screens/menu.h"
+#include "state/game_state.h"
+#include "state/number_text.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 
 #include "devices/keyboard/keyboard.h"
 #include "devices/screen/screen.h"
-#include "game/game_state.h"
 #include "input/keys.h"
 #include "input/pace.h"
 #include "input/scan_codes.h"
 #include "playfield/images.h"
 #include "playfield/status_bar.h"
 #include "screens/big_text.h"
+#include "state/game_state.h"
 
 namespace {
 

@@ -6,14 +6,13 @@
 #include "devices/clock/clock.h"
 #include "devices/process/process.h"
 #include "devices/screen/screen.h"
-#include "game/game_state.h"
-#include "game/set_up.h"
 #include "input/keys.h"
 #include "input/scan_codes.h"
 #include "screens/attract.h"
 #include "screens/big_text.h"
 #include "screens/menu.h"
 #include "screens/options.h"
+#include "state/game_state.h"
 
 namespace {
 
@@ -50,6 +49,12 @@ struct TitleMenu {
 };
 
 TitleMenu menu;
+
+// Back to the 80 x 25 text screen.
+void shut_down() {
+    enter_text_mode();
+    clear_screen();
+}
 
 [[noreturn]] void leave_program() {
     shut_down();

@@ -7,21 +7,31 @@ Layers, from the bottom up:
   devices/<device>/  screen, sound, keyboard, clock, process, picture,
                      host_support: include only devices/ below the hosts
   devices/<host>/    sdl, headless, web: the devices and their own folder
-  game folders       game, playfield, ball, input, screens: the devices the
-                     game calls (never a host, nor devices/host.h) and each other
+  game folders       the devices the game calls (never a host, nor
+                     devices/host.h), their own folder and the game folders
+                     below them, in this order from the bottom up:
+                       state      the game record and the helpers every folder reads
+                       input      key probe, pacing, paddle movement
+                       playfield  levels, images, status bar, serve, new game
+                       ball       collisions and scoring
+                       screens    big text, menus, prompts, attract mode
+                       game       start-up, the play loop and the main loop
   programs/          may include everything above; nothing includes it but
                      tests/ and bench/
 On top of the folder rules, no two source files may reach each other through
 their includes, so no circle can form: a header and its .cpp count as one, and
 a header without a .cpp counts as part of each file that includes it.
-Exits 1 listing every include that breaks a rule.
+Prints nothing and exits 0 when every include keeps the rules; otherwise
+exits 1 listing every include that breaks one, and why.
 """
 import re
 import subprocess
 import sys
 from pathlib import Path
 
-GAME = {"game", "playfield", "ball", "input", "screens"}
+# The game's folders from the bottom up: each may include only itself and
+# the folders before it.
+GAME = ["state", "input", "playfield", "ball", "screens", "game"]
 HOSTS = {"sdl", "headless", "web"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
@@ -32,22 +42,35 @@ def layer(path):
         if len(parts) > 2 and parts[1] in HOSTS:
             return ("host", parts[1])
         return ("device", None)
-    if parts[0] in GAME:
-        return ("game", None)
+    if parts[0] in GAME and len(parts) > 1:
+        return ("game", parts[0])
     return (parts[0], None)
 
 
-def allowed(src, dst):
-    (s, s_host), (d, d_host) = layer(src), layer(dst)
+def why_not(src, dst):
+    """Why src may not include dst, or None when it may."""
+    (s, s_sub), (d, d_sub) = layer(src), layer(dst)
     if s == "device":
-        return d == "device"
+        return None if d == "device" else "a device includes only other devices"
     if s == "host":
-        return d == "device" or (d == "host" and d_host == s_host)
+        if d == "device" or (d == "host" and d_sub == s_sub):
+            return None
+        return "a host includes only the devices and its own folder"
     if s == "game":
-        return (d == "device" and dst != "devices/host.h") or d == "game"
+        if d == "device":
+            return "the game never calls a host" if dst == "devices/host.h" else None
+        if d == "host":
+            return "the game never calls a host"
+        if d == "game":
+            if GAME.index(d_sub) <= GAME.index(s_sub):
+                return None
+            below = GAME[:GAME.index(s_sub)]
+            reach = ", ".join(f"{g}/" for g in below) if below else "no other game folder"
+            return f"{d_sub}/ is above {s_sub}/ in the game's layers ({s_sub}/ may include {reach})"
+        return "game code includes only the devices and the game folders"
     if s == "programs":
-        return d != "tests" and d != "bench"
-    return True  # tests/, bench/ and tools/ may use anything
+        return "programs never include tests or benchmarks" if d in ("tests", "bench") else None
+    return None  # tests/, bench/ and tools/ may use anything
 
 
 def unit(path):
@@ -65,7 +88,7 @@ def main():
     known = set(files)
     includes = {f: [d for d in INCLUDE.findall((repo / f).read_text(encoding="utf-8", errors="replace"))
                     if d in known] for f in files}
-    faults = [f"{f}: may not include {d}" for f in files for d in includes[f] if not allowed(f, d)]
+    faults = [f"{f}: may not include {d}: {why_not(f, d)}" for f in files for d in includes[f] if why_not(f, d)]
     has_source = {unit(f) for f in files if f.endswith(".cpp")}
 
     def reached(f, seen):

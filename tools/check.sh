@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The project's static checks, run by ./test.sh before the tests:
-#   formatting (.clang-format), shellcheck on every shell script, clang-tidy
-#   (.clang-tidy) over every source the build compiles, and the generated
-#   tables against what tools/generate_tables.py writes.
+#   formatting (.clang-format), shellcheck on every shell script, ESLint on
+#   every JavaScript file (its code and its layout), clang-tidy (.clang-tidy)
+#   over every source the build compiles, and the generated tables against
+#   what tools/generate_tables.py writes.
 #   tools/check.sh [BUILD_DIR]   - BUILD_DIR holds compile_commands.json (default: build)
 # Needs the packages of tools/install-deps.sh test.
 set -euo pipefail
@@ -24,6 +25,23 @@ while IFS= read -r f; do
   esac
 done < <(git ls-files --cached --others --exclude-standard 2>/dev/null || find . -path './build*' -prune -o -type f -print)
 if shellcheck "${scripts[@]}"; then echo "shellcheck: ${#scripts[@]} scripts clean"; else failed+=(shellcheck); fi
+
+echo "== javascript"
+# ESLint over every JavaScript file, its code rules and its layout
+# (tests/web/eslint.config.mjs), from the browser tests' locked npm packages.
+js_files=()
+while IFS= read -r f; do
+  [ -f "$f" ] && js_files+=("$f")
+done < <(git ls-files --cached --others --exclude-standard -- '*.js' '*.mjs' '*.cjs')
+if tools/web-packages.sh; then
+  if tests/web/node_modules/.bin/eslint -c tests/web/eslint.config.mjs "${js_files[@]}"; then
+    echo "eslint: ${#js_files[@]} files checked, code and layout clean"
+  else
+    failed+=(eslint)
+  fi
+else
+  failed+=(javascript)
+fi
 
 echo "== tables"
 work=$(mktemp -d)

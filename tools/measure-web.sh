@@ -14,9 +14,9 @@ tools/build-web.sh >/dev/null
 NODE_PATH=/usr/share/nodejs cmake --build build-web/cmake --target plinkvort_frame_timing >/dev/null
 cmake -S . -B build >/dev/null
 cmake --build build --target plinkvort plinkvort-headless frame_timing -j"$(nproc)" >/dev/null
-(cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+tools/web-packages.sh
 
-echo "plinkvort.wasm: $(stat -c %s build-web/plinkvort.wasm) bytes, plinkvort.js: $(stat -c %s build-web/plinkvort.js) bytes"
+echo "plinkvort.wasm: $(stat -c %s build-web/page/plinkvort.wasm) bytes, plinkvort.js: $(stat -c %s build-web/page/plinkvort.js) bytes"
 for run in 1 2 3; do
     echo "run $run: wasm (node $(node --version)): $(node build-web/cmake/frame_timing.js)"
     echo "run $run: native:              $(build/bench/frame_timing)"

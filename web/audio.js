@@ -6,6 +6,7 @@
 // main thread anyway (the game is single-threaded, and sharing memory with a
 // worklet would need cross-origin isolation headers that a plain static server
 // does not send), so a worklet would only add a message queue in between.
+/* exported SpeakerOutput */
 'use strict';
 
 const SAMPLE_RATE = 48000;
@@ -20,11 +21,12 @@ const AUDIO_SLACK_S = 0.002;
 const AUDIO_DRIFT_S = 0.01;
 
 class SpeakerOutput {
-  constructor() {
+  // hooks: the page's TestHooks, told of every batch scheduled.
+  constructor(hooks) {
+    this.hooks = hooks;
     this.context = null;
     this.offset = null;  // audio time minus game time, seconds
-    this.listeners = [];  // (samples, end_seconds, start_time) for tests and measurements
-    this.last_latency = null;
+    this.onStateChange = null;  // called when the output starts or stops
   }
 
   // Browsers start audio only after a gesture: called from key and click handlers.
@@ -40,10 +42,10 @@ class SpeakerOutput {
     // about 40 ms in Chromium on Linux.
     try {
       this.context = new AudioContextClass({ sampleRate: SAMPLE_RATE, latencyHint: 0 });
-    } catch (error) {
+    } catch {
       this.context = new AudioContextClass({ latencyHint: 0 });
     }
-    this.context.addEventListener('statechange', () => this.on_state && this.on_state());
+    this.context.addEventListener('statechange', () => this.onStateChange && this.onStateChange());
     this.context.resume();
   }
 
@@ -56,7 +58,7 @@ class SpeakerOutput {
   // The audio time being heard now. The context's currentTime moves in bursts
   // of the audio thread's buffers; the output timestamp pairs the sample
   // leaving the device with the page's clock, which runs smoothly.
-  heard_now() {
+  heardNow() {
     const context = this.context;
     if (!context.getOutputTimestamp) return context.currentTime;
     const stamp = context.getOutputTimestamp();
@@ -64,18 +66,18 @@ class SpeakerOutput {
     return stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000;
   }
 
-  // A batch of 16-bit samples whose last ends at `end_seconds` of game time;
-  // `now_seconds` is the game time now.
-  play(samples, end_seconds, now_seconds) {
+  // A batch of 16-bit samples whose last ends at `endSeconds` of game time;
+  // `nowSeconds` is the game time now.
+  play(samples, endSeconds, nowSeconds) {
     const context = this.context;
     const count = samples.length;
-    const start_game = end_seconds - count / SAMPLE_RATE;
-    const heard = this.heard_now();
+    const startGame = endSeconds - count / SAMPLE_RATE;
+    const heard = this.heardNow();
     const earliest = context.currentTime + AUDIO_SLACK_S;
-    let when = this.offset === null ? -1 : start_game + this.offset;
-    if (when < earliest || now_seconds + this.offset - heard > AUDIO_LEAD_S + AUDIO_DRIFT_S) {
-      this.offset = heard - now_seconds + AUDIO_LEAD_S;
-      when = start_game + this.offset;
+    let when = this.offset === null ? -1 : startGame + this.offset;
+    if (when < earliest || nowSeconds + this.offset - heard > AUDIO_LEAD_S + AUDIO_DRIFT_S) {
+      this.offset = heard - nowSeconds + AUDIO_LEAD_S;
+      when = startGame + this.offset;
       if (when < earliest) {
         this.offset += earliest - when;
         when = earliest;
@@ -89,7 +91,7 @@ class SpeakerOutput {
     source.connect(context.destination);
     source.start(when);
     // From a moment of game time to the moment it is heard.
-    this.last_latency = now_seconds + this.offset - heard;
-    for (const listener of this.listeners) listener(Int16Array.from(samples), end_seconds, when);
+    this.hooks.lastSoundLatency = nowSeconds + this.offset - heard;
+    this.hooks.soundScheduled(samples, endSeconds, when);
   }
 }

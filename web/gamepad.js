@@ -2,6 +2,7 @@
 // pad's buttons and left stick go to the wasm as they are, and the host turns
 // them into keys (devices/web/web_input.cpp, with the window host's mapping
 // and dead zone).
+/* exported GamepadReader */
 'use strict';
 
 // How often connected pads are read: the Gamepad API has no events for

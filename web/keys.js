@@ -2,6 +2,7 @@
 // codes, with the 224 prefix for the cursor block. What they then mean (F11
 // and Alt+Enter for the host, keys held by the keyboard and the pads) is the
 // web host's to say (devices/web/web_input.cpp).
+/* exported pcKeyForEvent, isEnter */
 'use strict';
 
 // Letters go by the key's label, so the key that types y is Y wherever the

@@ -1,7 +1,7 @@
 // The page around the game: one run of the program at a time (its clock, its
-// queue of keys, its sleeps and its pictures), the canvas, full screen, the
-// sound hint, the keys, pads and focus handed to the web host, and "Play
-// again".
+// sleeps and its pictures), the canvas, full screen, the sound hint, the keys,
+// pads and focus handed to the web host, and "Play again".
+/* global createPlinkvort, pcKeyForEvent, isEnter, GamepadReader, SpeakerOutput, TestHooks */
 'use strict';
 
 // One run of the program. The web host (devices/web/) calls these through
@@ -11,36 +11,36 @@ class ProgramRun {
     this.page = page;
     this.start = performance.now();
     const day = new Date();
-    this.start_of_day = ((day.getHours() * 60 + day.getMinutes()) * 60 + day.getSeconds()) * 1000 + day.getMilliseconds();
-    this.keys = [];
+    this.startOfDay = ((day.getHours() * 60 + day.getMinutes()) * 60 + day.getSeconds()) * 1000 + day.getMilliseconds();
     this.wasm = null;    // the program's module, once it runs
     this.pending = [];   // calls into it made before that
     this.sleeper = null;
-    this.frame_pending = false;  // a picture waits for the next display frame
-    this.frame_wanted = false;   // the host had another one meanwhile
+    this.framePending = false;  // a picture waits for the next display frame
+    this.frameWanted = false;   // the host had another one meanwhile
     this.ended = false;
   }
 
   nowMs() { return performance.now() - this.start; }
-  startOfDayMs() { return this.start_of_day; }
-  nextKey() { return this.keys.length ? this.keys.shift() : -1; }
+  startOfDayMs() { return this.startOfDay; }
   suspended() { return this.page.away(); }
   audioRunning() { return !this.suspended() && this.page.speaker.running(); }
-  playSamples(samples, end_seconds, now_seconds) { this.page.speaker.play(samples, end_seconds, now_seconds); }
-  toggleFullScreen() { this.page.toggle_fullscreen(); }
-
-  sendKey(key, down) {
-    this.keys.push((down ? 65536 : 0) | key);
-    for (const listener of this.page.key_listeners) listener(key, down);
-    this.wake();
-  }
+  playSamples(samples, endSeconds, nowSeconds) { this.page.speaker.play(samples, endSeconds, nowSeconds); }
+  toggleFullScreen() { this.page.toggleFullScreen(); }
 
   // The page's input for the host (devices/web/web_input.h): call(wasm)
-  // runs between the program's steps, once its module is there.
+  // runs between the program's steps, once its module is there, and answers
+  // how many keys it queued for the game; the host is woken for them.
   deliver(call) {
     if (this.ended) return;
-    if (this.wasm) call(this.wasm);
-    else this.pending.push(call);
+    if (!this.wasm) {
+      this.pending.push(call);
+      return;
+    }
+    const queued = call(this.wasm);
+    if (queued > 0) {
+      this.page.testHooks.keysReachedGame(this.wasm, queued);
+      this.wake();
+    }
   }
 
   attach(wasm) {
@@ -49,19 +49,19 @@ class ProgramRun {
   }
 
   wantsFrame() {
-    if (!this.frame_pending) return true;
-    this.frame_wanted = true;
+    if (!this.framePending) return true;
+    this.frameWanted = true;
     return false;
   }
 
-  showFrame(heap, rgba, width, height, first_row, end_row) {
-    this.page.take_frame(heap.subarray(rgba, rgba + width * height * 4), width, height, first_row, end_row);
-    this.frame_pending = true;
+  showFrame(heap, rgba, width, height, firstRow, endRow) {
+    this.page.takeFrame(heap.subarray(rgba, rgba + width * height * 4), width, height, firstRow, endRow);
+    this.framePending = true;
     requestAnimationFrame(() => {
-      this.page.draw_frame();
-      this.frame_pending = false;
-      if (this.frame_wanted) {
-        this.frame_wanted = false;
+      this.page.drawFrame();
+      this.framePending = false;
+      if (this.frameWanted) {
+        this.frameWanted = false;
         this.wake();
       }
     });
@@ -69,52 +69,52 @@ class ProgramRun {
 
   // The host sleeps: back after `ms` (0: at once, after the browser's turn;
   // negative: only when woken).
-  sleep(ms, wake_up) {
+  sleep(ms, wakeUp) {
     let timer = null;
     const wake = () => {
       if (this.sleeper !== wake) return;
       this.sleeper = null;
       if (timer !== null) clearTimeout(timer);
-      wake_up();
+      wakeUp();
     };
     this.sleeper = wake;
-    // Keys still queued (a press ends the host's turn) are taken at once.
-    if (ms === 0 || (this.keys.length && !this.suspended())) this.page.post(wake);
+    if (ms === 0) this.page.post(wake);
     else if (ms > 0) timer = setTimeout(wake, ms);
   }
 
   // Something for the game: it carries on in a task of its own.
-  wake() { if (this.sleeper) this.page.post(this.sleeper); }
-
+  wake() {
+    if (this.sleeper) this.page.post(this.sleeper);
+  }
 
   exited() {
     this.ended = true;
-    this.page.show_ended();
+    this.page.showEnded();
   }
 }
 
 class Page {
   constructor() {
+    this.testHooks = new TestHooks();
     this.canvas = document.getElementById('screen');
     this.context = this.canvas.getContext('2d', { alpha: false });
     this.image = null;
-    this.dirty_first = this.dirty_end = null;  // rows of `image` not yet on the canvas
-    this.first_picture_ms = null;
-    this.frames_drawn = 0;
-    this.speaker = new SpeakerOutput();
-    this.speaker.on_state = () => this.show_sound_hint();
-    this.key_listeners = [];  // (pc_key, down) of each key that reaches the game: for tests
+    this.dirtyFirst = this.dirtyEnd = null;  // rows of `image` not yet on the canvas
+    this.speaker = new SpeakerOutput(this.testHooks);
+    this.speaker.onStateChange = () => this.showSoundHint();
     this.pressed = new Map();  // event.code -> the PC key its keydown stood for
     this.pads = new GamepadReader((call) => this.run && this.run.deliver(call));
     this.focused = true;
     this.run = null;
-    this.runs_started = 0;
     // Zero-delay turns: a message to ourselves runs after the browser's own work.
     this.posted = [];
     this.channel = new MessageChannel();
-    this.channel.port1.onmessage = () => { const task = this.posted.shift(); if (task) task(); };
+    this.channel.port1.onmessage = () => {
+      const task = this.posted.shift();
+      if (task) task();
+    };
     this.listen();
-    this.start_run();
+    this.startRun();
   }
 
   post(task) {
@@ -122,12 +122,12 @@ class Page {
     this.channel.port2.postMessage(0);
   }
 
-  start_run() {
+  startRun() {
     this.pressed.clear();
     document.getElementById('ended').hidden = true;
     const run = new ProgramRun(this);
     this.run = run;
-    this.runs_started += 1;
+    this.testHooks.runsStarted += 1;
     createPlinkvort({
       page: run,
       print: (text) => console.log(text),
@@ -141,43 +141,43 @@ class Page {
     note.hidden = false;
   }
 
-  // Rows [first_row, end_row) of the picture changed; they are drawn at the
+  // Rows [firstRow, endRow) of the picture changed; they are drawn at the
   // next display frame, with any others that change before it.
-  take_frame(pixels, width, height, first_row, end_row) {
+  takeFrame(pixels, width, height, firstRow, endRow) {
     if (!this.image || this.image.width !== width || this.image.height !== height) {
       this.image = new ImageData(width, height);
-      first_row = 0;
-      end_row = height;
+      firstRow = 0;
+      endRow = height;
     }
-    const from = first_row * width * 4, to = end_row * width * 4;
+    const from = firstRow * width * 4, to = endRow * width * 4;
     this.image.data.set(pixels.subarray(from, to), from);
-    this.dirty_first = Math.min(this.dirty_first ?? height, first_row);
-    this.dirty_end = Math.max(this.dirty_end ?? 0, end_row);
+    this.dirtyFirst = Math.min(this.dirtyFirst ?? height, firstRow);
+    this.dirtyEnd = Math.max(this.dirtyEnd ?? 0, endRow);
   }
 
-  draw_frame() {
-    if (!this.image || this.dirty_first === null) return;
+  drawFrame() {
+    if (!this.image || this.dirtyFirst === null) return;
     const { width, height } = this.image;
     if (this.canvas.width !== width || this.canvas.height !== height) {
       this.canvas.width = width;  // which clears it: drawn whole
       this.canvas.height = height;
-      this.dirty_first = 0;
-      this.dirty_end = height;
+      this.dirtyFirst = 0;
+      this.dirtyEnd = height;
     }
-    this.context.putImageData(this.image, 0, 0, 0, this.dirty_first, width, this.dirty_end - this.dirty_first);
-    this.dirty_first = this.dirty_end = null;
-    this.frames_drawn += 1;
-    if (this.first_picture_ms === null) this.first_picture_ms = performance.now();
+    this.context.putImageData(this.image, 0, 0, 0, this.dirtyFirst, width, this.dirtyEnd - this.dirtyFirst);
+    this.dirtyFirst = this.dirtyEnd = null;
+    this.testHooks.pictureDrawn();
   }
 
-  toggle_fullscreen() {
-    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+  toggleFullScreen() {
+    if (this.testHooks.fullScreenSwitch) this.testHooks.fullScreenSwitch();
+    else if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
     else if (document.documentElement.requestFullscreen) document.documentElement.requestFullscreen().catch(() => {});
   }
 
-  show_sound_hint() { document.getElementById('sound-hint').hidden = this.speaker.running(); }
+  showSoundHint() { document.getElementById('sound-hint').hidden = this.speaker.running(); }
 
-  show_ended() {
+  showEnded() {
     document.getElementById('ended').hidden = false;
   }
 
@@ -185,7 +185,7 @@ class Page {
 
   // Focus lost or the page hidden: the host lets go of every held key at once
   // and the game stands still until the page is back.
-  check_away() {
+  checkAway() {
     const run = this.run;
     if (this.away()) {
       run.deliver((wasm) => wasm._web_page_away(1));
@@ -202,7 +202,7 @@ class Page {
   // A key going down or up, for the host. Browser repeats are left out: the
   // keyboard device makes its own. A key goes up as the PC key it went down
   // as. True when the key is one of the game's.
-  key_event(event, down) {
+  keyEvent(event, down) {
     let key = pcKeyForEvent(event);
     if (down && key !== null && !event.repeat) this.pressed.set(event.code, key);
     if (!down && this.pressed.has(event.code)) {
@@ -215,7 +215,7 @@ class Page {
 
   gesture() {
     this.speaker.start();
-    this.show_sound_hint();
+    this.showSoundHint();
   }
 
   listen() {
@@ -224,29 +224,35 @@ class Page {
       if (this.run.ended) {
         if (isEnter(event.code) || event.code === 'Space') {
           event.preventDefault();
-          if (!event.repeat) this.start_run();
+          if (!event.repeat) this.startRun();
         }
         return;
       }
-      const games = this.key_event(event, true);
-      const host_key = event.code === 'F11' || (isEnter(event.code) && event.altKey);
-      if (host_key || (games && !event.ctrlKey && !event.metaKey)) event.preventDefault();
+      const games = this.keyEvent(event, true);
+      const hostKey = event.code === 'F11' || (isEnter(event.code) && event.altKey);
+      if (hostKey || (games && !event.ctrlKey && !event.metaKey)) event.preventDefault();
     }, true);
     window.addEventListener('keyup', (event) => {
       if (this.run.ended) return;
-      if (this.key_event(event, false) && !event.ctrlKey && !event.metaKey) event.preventDefault();
+      if (this.keyEvent(event, false) && !event.ctrlKey && !event.metaKey) event.preventDefault();
     }, true);
     window.addEventListener('pointerdown', () => this.gesture(), true);
-    window.addEventListener('blur', () => { this.focused = false; this.check_away(); });
-    window.addEventListener('focus', () => { this.focused = true; this.check_away(); });
-    document.addEventListener('visibilitychange', () => this.check_away());
+    window.addEventListener('blur', () => {
+      this.focused = false;
+      this.checkAway();
+    });
+    window.addEventListener('focus', () => {
+      this.focused = true;
+      this.checkAway();
+    });
+    document.addEventListener('visibilitychange', () => this.checkAway());
     document.getElementById('away').addEventListener('click', () => window.focus());
     const fullscreen = document.getElementById('fullscreen');
     fullscreen.addEventListener('click', () => {
-      this.toggle_fullscreen();
+      this.toggleFullScreen();
       fullscreen.blur();
     });
-    document.getElementById('play-again').addEventListener('click', () => this.start_run());
+    document.getElementById('play-again').addEventListener('click', () => this.startRun());
   }
 }
 

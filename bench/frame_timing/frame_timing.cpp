@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "game/game_state.h"
-#include "game/new_game.h"
 #include "game/play_loop.h"
 #include "game/set_up.h"
+#include "playfield/new_game.h"
+#include "state/game_state.h"
 
 int main(int argc, char** argv) {
     const long frames = argc > 1 ? std::atol(argv[1]) : 200000;

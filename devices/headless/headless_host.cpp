@@ -3,9 +3,6 @@
 // depends on the real clock, so the same script gives the same bytes.
 #include "devices/headless/headless_host.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -19,9 +16,10 @@
 #include "devices/headless/headless_audio.h"
 #include "devices/headless/output_file.h"
 #include "devices/headless/png_shot.h"
-#include "devices/headless/quoted_text.h"
 #include "devices/host.h"
+#include "devices/host_support/host_clock.h"
 #include "devices/host_support/idle_watch.h"
+#include "devices/host_support/quoted_text.h"
 #include "devices/keyboard/keyboard_host.h"
 #include "devices/screen/screen_host.h"
 #include "devices/sound/speaker.h"
@@ -31,7 +29,9 @@ namespace {
 struct HeadlessState {
     HeadlessOptions options;
     Script script;
-    std::size_t next_event = 0;
+    ScriptReader reader;
+    ScriptEvent upcoming{};  // the next event, while has_upcoming
+    bool has_upcoming = false;
     std::int64_t now = 0;           // since the run started
     std::int64_t start_of_day = 0;  // time of day at the start, counts
     IdleWatch idle;
@@ -43,10 +43,9 @@ struct HeadlessState {
 
 HeadlessState host;
 
-std::int64_t next_event_time() {
-    return host.next_event < host.script.events.size() ? host.script.events[host.next_event].time
-                                                       : host.script.end_time;
-}
+std::int64_t next_event_time() { return host.has_upcoming ? host.upcoming.time : host.script.end_time; }
+
+void read_upcoming() { host.has_upcoming = next_script_event(host.script, host.reader, host.upcoming); }
 
 [[noreturn]] void stop(int status, const std::string& message) {
     if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
@@ -55,6 +54,7 @@ std::int64_t next_event_time() {
     headless_audio_close(false, ignored);
     host.running = false;
     if (host.options.exit_process) std::exit(status);
+    release_signals();
     throw HeadlessStop(status, message);
 }
 
@@ -67,46 +67,45 @@ void write_stdout(const std::string& text) {
 
 std::string where(const ScriptEvent& event) { return host.script.name + ":" + std::to_string(event.line); }
 
-// What standard output is, as output_identity tells files apart; "" for a
-// terminal or nothing.
-std::string stdout_identity() {
-    struct stat info;
-    if (fstat(1, &info) != 0 || S_ISCHR(info.st_mode)) return "";
-    return "file " + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
-}
-
-// Two outputs to one file would leave a mixture of both: refused before the
-// run, naming both. Shots may share a file (each replaces the last); an
-// output may be standard output unless the script writes state lines there.
+// Two outputs to one file would leave a mixture of both, and an output on
+// the script would write over what it is reading: refused before the run,
+// naming both. Shots may share a file (each replaces the last); an output may
+// be standard output unless the script writes state lines there.
 bool outputs_apart(std::string& error) {
-    std::map<std::string, std::string> users;  // identity -> first use
-    std::string stdout_file = stdout_identity();
-    bool taken = false;
+    std::map<std::string, std::string> users;  // identity -> first use; "" for the script
+    if (!host.options.script_identity.empty()) users.emplace(host.options.script_identity, "");
+    std::string stdout_file = descriptor_identity(1);
+    std::string stdout_user;
     auto use = [&](const std::string& path, const std::string& who, bool shot) {
         std::string identity = output_identity(path);
         if (identity.empty()) return true;
-        if (identity == stdout_file) taken = true;
-        auto [place, fresh] = users.emplace(identity, who);
-        if (fresh || (shot && place->second.rfind("the shot", 0) == 0)) return true;
-        error = "'" + quoted(path) + "' is written by both " + place->second + " and " + who;
+        if (identity == stdout_file && stdout_user.empty()) stdout_user = who;
+        auto place = users.find(identity);
+        if (place == users.end()) {
+            if (!shot) users.emplace(identity, who);
+            return true;
+        }
+        if (place->second.empty())
+            error = "'" + quoted(path) + "' is both the script and written by " + who;
+        else
+            error = "'" + quoted(path) + "' is written by both " + place->second + " and " + who;
         return false;
     };
     if (!host.options.trace_path.empty() && !use(host.options.trace_path, "--trace", false)) return false;
     if (!host.options.wav_path.empty() && !use(host.options.wav_path, "--wav", false)) return false;
-    for (const ScriptEvent& event : host.script.events)
-        if (event.action == ScriptAction::shot &&
-            !use(host.script.files[event.file], "the shot at " + where(event), true))
-            return false;
-    host.stdout_taken = taken;
-    if (!taken) return true;
-    for (const ScriptEvent& event : host.script.events) {
-        if (event.action != ScriptAction::state) continue;
-        for (const auto& [identity, who] : users)
-            if (identity == stdout_file)
-                error = "standard output is written by both " + who + " and the state line at " + where(event);
-        return false;
+    if (host.script.shots) {
+        ScriptReader reader;
+        ScriptEvent event;
+        while (next_script_event(host.script, reader, event))
+            if (event.action == ScriptAction::shot &&
+                !use(std::string(event.file), "the shot at " + where(event), true))
+                return false;
     }
-    return true;
+    host.stdout_taken = !stdout_user.empty();
+    if (!host.stdout_taken || !host.script.first_state_line) return true;
+    error = "standard output is written by both " + stdout_user + " and the state line at " + host.script.name + ":" +
+            std::to_string(host.script.first_state_line);
+    return false;
 }
 
 void fire(const ScriptEvent& event) {
@@ -115,7 +114,7 @@ void fire(const ScriptEvent& event) {
         case ScriptAction::press: keyboard_key_down(event.key, host.now); break;
         case ScriptAction::release: keyboard_key_up(event.key); break;
         case ScriptAction::shot:
-            if (!write_png_shot(host.script.files[event.file], error)) stop(2, where(event) + ": " + error);
+            if (!write_png_shot(std::string(event.file), error)) stop(2, where(event) + ": " + error);
             break;
         case ScriptAction::state: {
             std::string line = "{\"t\":" + seconds_text(host.now) + ",\"mode\":\"" +
@@ -135,10 +134,12 @@ void advance_to(std::int64_t when) {
     host.now = std::max(host.now, when);
     keyboard_update(host.now);
     headless_audio_advance(host.now);
-    while (host.next_event < host.script.events.size() && host.script.events[host.next_event].time <= host.now)
-        fire(host.script.events[host.next_event++]);
-    if (host.next_event == host.script.events.size() && host.now >= host.script.end_time && host.options.exit_process)
-        headless_finish(0);
+    while (host.has_upcoming && host.upcoming.time <= host.now) {
+        ScriptEvent event = host.upcoming;
+        read_upcoming();
+        fire(event);
+    }
+    if (!host.has_upcoming && host.now >= host.script.end_time && host.options.exit_process) headless_finish(0);
 }
 
 std::int64_t next_clock_tick() { return host.now + counts_to_next_tick(host_time_of_day()); }
@@ -152,6 +153,7 @@ bool headless_start(const HeadlessOptions& options, Script script, std::string& 
     host.script = std::move(script);
     host.start_of_day = std::llround(options.clock_start * static_cast<double>(TIMER_HZ)) % COUNTS_PER_DAY;
     keyboard_reset();
+    read_upcoming();
     if (!outputs_apart(error)) return false;
     if (!options.trace_path.empty() && !host.trace.open(options.trace_path, error)) return false;
     if (!headless_audio_open(options.wav_path, error)) {
@@ -168,10 +170,17 @@ std::int64_t headless_now() { return host.now; }
 void headless_finish(int status) {
     std::string error;
     write_stdout("");
-    if (!host.trace.commit(error)) stop(2, error);
+    if (!host.trace.close_file(error)) stop(2, error);
     if (!headless_audio_close(true, error)) stop(2, error);
+    // The outputs go into place as one step, with signals held off: either a
+    // signal came first and every old file stays, or every new one is in
+    // place and the run ends with its own status, the held signal dying with
+    // the process.
+    hold_signals();
+    if (!host.trace.put_in_place(error) || !headless_audio_put_in_place(error)) stop(2, error);
     host.running = false;
     if (host.options.exit_process) std::exit(status);
+    release_signals();
     throw HeadlessStop(status, "");
 }
 
@@ -185,7 +194,7 @@ void host_pump() {
     advance_to(when);
 }
 
-std::int64_t host_time_of_day() { return (host.start_of_day + host.now) % COUNTS_PER_DAY; }
+std::int64_t host_time_of_day() { return time_of_day_after(host.start_of_day, host.now); }
 
 void host_wait_for_player() { advance_to((host.now / COUNTS_PER_SOUND_TICK + 1) * COUNTS_PER_SOUND_TICK); }
 

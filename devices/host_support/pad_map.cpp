@@ -7,8 +7,6 @@ namespace {
 
 Key letter_key(char letter) { return key_for_make_code(make_code_for_letter(letter)); }
 
-int hold_index(Key key) { return key.make | (key.extended ? 128 : 0); }
-
 void change(PadHolds& pad, KeyHolds& holds, PadInput input, bool down, KeyEdges& edges) {
     bool& held = pad.down[static_cast<int>(input)];
     if (held == down) return;
@@ -44,18 +42,6 @@ int stick_direction(int held, int value) {
     if (value > STICK_PRESS_PAST) return 1;
     if (-value > STICK_PRESS_PAST) return -1;
     return 0;
-}
-
-bool hold_key(KeyHolds& holds, Key key) {
-    std::uint8_t& count = holds.count[hold_index(key)];
-    if (count < UINT8_MAX) ++count;
-    return count == 1;
-}
-
-bool let_go_key(KeyHolds& holds, Key key) {
-    std::uint8_t& count = holds.count[hold_index(key)];
-    if (count == 0) return false;
-    return --count == 0;
 }
 
 KeyEdges pad_input_changed(PadHolds& pad, KeyHolds& holds, PadInput input, bool down) {

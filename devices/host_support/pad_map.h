@@ -2,12 +2,16 @@
 #include <cstdint>
 #include <optional>
 
+#include "devices/host_support/key_holds.h"
 #include "devices/keyboard/keyboard_host.h"
 
 // A game controller as PC keys, for every host that has one: the D-pad and
 // the left stick are the arrow keys, A is Enter, B is N, Y is Y, Start is P
 // and Back is Q. Keys held both on the keyboard and on one or more pads go
-// down once and up once, when the last of them lets go.
+// down once and up once, when the last of them lets go (key_holds.h).
+
+// More pads than anyone plugs in at once; any beyond are not read.
+constexpr int MOST_PADS = 8;
 
 enum class PadInput {
     dpad_up,
@@ -39,17 +43,6 @@ constexpr int STICK_RELEASE_BELOW = STICK_TRAVEL * 35 / 100;  // 35 %
 // -1 (towards negative values), 0 or +1: the direction an axis holds after
 // moving to `value`, given the direction it held before.
 int stick_direction(int held, int value);
-
-// How many holders (the keyboard, each pad input) hold each PC key, by make
-// code and prefix.
-struct KeyHolds {
-    std::uint8_t count[256];
-};
-// True when this is the key's first holder: the key goes down.
-bool hold_key(KeyHolds& holds, Key key);
-// True when that was its last holder: the key goes up. A key nobody holds
-// stays as it is.
-bool let_go_key(KeyHolds& holds, Key key);
 
 // What one pad holds: its inputs down and the stick's direction on each axis.
 struct PadHolds {

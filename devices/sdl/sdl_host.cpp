@@ -25,8 +25,9 @@
 #include "devices/clock/clock_host.h"
 #include "devices/host.h"
 #include "devices/host_support/alt_rule.h"
+#include "devices/host_support/host_clock.h"
 #include "devices/host_support/idle_watch.h"
-#include "devices/host_support/suspend_clock.h"
+#include "devices/host_support/key_holds.h"
 #include "devices/keyboard/keyboard_host.h"
 #include "devices/screen/screen_host.h"
 #include "devices/sdl/sdl_audio.h"
@@ -44,13 +45,12 @@ constexpr std::int64_t LONGEST_WAIT_MS = 100;
 // While suspended: SDL settles a focus change a little after the X event, so
 // the wait looks again now and then (four times a second, no CPU to speak of).
 constexpr int SUSPENDED_WAIT_MS = 250;
-constexpr std::int64_t NS_PER_SECOND = 1000000000;
 // Window events are taken at most this often while the game polls.
 constexpr std::int64_t PUMP_INTERVAL = TIMER_HZ / 1000;
 
 struct HostState {
     SteadyClock::time_point start;
-    std::int64_t start_of_day = 0;  // time of day at `start`, timer counts
+    HostClock clock;  // since `start`; suspended while the window has no focus
     IdleWatch idle;
     std::uint32_t presented_change_count = 0;
     bool redraw = true;              // the window needs its picture again
@@ -64,9 +64,8 @@ struct HostState {
     std::optional<Key> held[SDL_NUM_SCANCODES];
     SDL_Keycode keycode[SDL_NUM_SCANCODES];  // of each key as it went down
     HostKeys keys;                           // F11, Alt and Enter: the host's or the game's
-    SuspendClock suspension;
-    bool focus_lost = false;     // suspend once the events in hand are taken
-    std::int64_t last_pump = 0;  // real counts
+    bool focus_lost = false;                 // suspend once the events in hand are taken
+    std::int64_t last_pump = 0;              // real counts
     bool pumped = false;
     bool open = false;
 };
@@ -74,33 +73,26 @@ struct HostState {
 HostState host;
 static_assert(SDL_NUM_SCANCODES <= HOST_KEY_COUNT, "every scancode has a place in the host's keys");
 
-// Timer counts since the host started, suspensions included.
+// Timer counts since the host started, suspensions included: the one
+// reading of the real clock.
 std::int64_t real_counts_now() {
-    std::int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now() - host.start).count();
-    return ns / NS_PER_SECOND * TIMER_HZ + ns % NS_PER_SECOND * TIMER_HZ / NS_PER_SECOND;
+    return counts_from_nanoseconds(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now() - host.start).count());
 }
 
 // The game's timer counts since the host started: suspensions left out.
-std::int64_t counts_now() { return suspend_clock_game_time(host.suspension, real_counts_now()); }
+std::int64_t counts_now() { return host_clock_counts(host.clock, real_counts_now()); }
 
-// Whole milliseconds until `counts` (since start), rounded up so the sleep
-// ends at or after that moment.
-std::int64_t milliseconds_until(std::int64_t counts) {
-    std::int64_t ahead = counts - counts_now();
-    if (ahead <= 0) return 0;
-    return (ahead / TIMER_HZ) * 1000 + ((ahead % TIMER_HZ) * 1000 + TIMER_HZ - 1) / TIMER_HZ;
-}
-
+// The local time of day now, in timer counts: the one reading of the time of
+// day, at the start.
 std::int64_t local_time_of_day_counts() {
     auto now = std::chrono::system_clock::now();
     std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     std::tm local{};
     localtime_r(&seconds, &local);
     auto fraction = now - std::chrono::system_clock::from_time_t(seconds);
-    std::int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(fraction).count();
-    std::int64_t second_of_day = local.tm_hour * 3600 + local.tm_min * 60 + std::min(local.tm_sec, 59);
-    return (second_of_day * TIMER_HZ + std::clamp<std::int64_t>(ns, 0, NS_PER_SECOND - 1) * TIMER_HZ / NS_PER_SECOND) %
-           COUNTS_PER_DAY;
+    return time_of_day_counts(local.tm_hour, local.tm_min, local.tm_sec,
+                              std::chrono::duration_cast<std::chrono::nanoseconds>(fraction).count());
 }
 
 KeyKind kind_of(SDL_Scancode scancode) {
@@ -197,6 +189,7 @@ void handle(const SDL_Event& event) {
             break;
         case SDL_RENDER_TARGETS_RESET: host.redraw = true; break;
         case SDL_SYSWMEVENT:
+            x11_note_event(event);
             if (x11_window_destroyed(event)) window_gone();
             break;
         default: pad_handle(event, counts_now()); break;
@@ -265,7 +258,7 @@ void wait_for_something() {
     std::int64_t next_tick = counts_now() + counts_to_next_tick(host_time_of_day());
     std::int64_t until = std::min(next_tick, keyboard_next_repeat());
     if (picture_pending()) until = std::min(until, host.next_present);
-    std::int64_t ms = std::min(milliseconds_until(until), LONGEST_WAIT_MS);
+    std::int64_t ms = std::min(milliseconds_until(until, counts_now()), LONGEST_WAIT_MS);
     if (ms <= 0) return;
     wait_for_events(static_cast<int>(ms));
     if (host.focus_lost) suspend_until_focus();
@@ -275,7 +268,7 @@ void wait_for_something() {
 // the speaker's queue with it, until focus returns. The window still shows
 // the picture when it is exposed, and closing it still ends the program.
 void suspend_until_focus() {
-    suspend_clock_stop(host.suspension, real_counts_now());
+    suspend_clock_stop(host.clock.suspension, real_counts_now());
     sdl_audio_suspend(true);
     while (host.focus_lost) {
         wait_for_events(SUSPENDED_WAIT_MS);
@@ -285,7 +278,7 @@ void suspend_until_focus() {
             if (!window_present(true)) host.redraw = true;
         }
     }
-    suspend_clock_resume(host.suspension, real_counts_now());
+    suspend_clock_resume(host.clock.suspension, real_counts_now());
     host.last_pump = real_counts_now();
     sdl_audio_suspend(false);
 }
@@ -313,8 +306,7 @@ bool sdl_host_open(const WindowOptions& options, std::string& error) {
         return false;
     }
     host.start = SteadyClock::now();
-    host.suspension = SuspendClock{};
-    host.start_of_day = local_time_of_day_counts();
+    host.clock = host_clock_starting(local_time_of_day_counts());
     host.present_interval = TIMER_HZ / window_refresh_rate();
     keyboard_reset();
     host.open = true;
@@ -347,7 +339,7 @@ void host_pump() {
     keyboard_update(counts_now());
 }
 
-std::int64_t host_time_of_day() { return (host.start_of_day + counts_now()) % COUNTS_PER_DAY; }
+std::int64_t host_time_of_day() { return time_of_day_after(host.clock.start_of_day, counts_now()); }
 
 void host_note_bounce() {}
 

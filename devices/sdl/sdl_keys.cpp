@@ -23,29 +23,28 @@ constexpr std::uint8_t MAKE_CODES_FROM_30[71] = {
     82, 83, 86,                              // KP0 KP. non-US backslash
 };
 
-constexpr Key extended(std::uint8_t make, int16 character) { return Key{make, true, character}; }
-
-std::optional<Key> extended_key(SDL_Scancode scancode) {
+// The make code of each key sent with the 224 prefix; 0 for any other key.
+std::uint8_t extended_make_code(SDL_Scancode scancode) {
     switch (scancode) {
-        case SDL_SCANCODE_INSERT: return extended(82, TYPES_SCAN_CODE);
-        case SDL_SCANCODE_HOME: return extended(71, TYPES_SCAN_CODE);
-        case SDL_SCANCODE_PAGEUP: return extended(73, TYPES_SCAN_CODE);
-        case SDL_SCANCODE_DELETE: return extended(83, TYPES_SCAN_CODE);
-        case SDL_SCANCODE_END: return extended(79, TYPES_SCAN_CODE);
-        case SDL_SCANCODE_PAGEDOWN: return extended(81, TYPES_SCAN_CODE);
-        case SDL_SCANCODE_RIGHT: return KEY_RIGHT;
-        case SDL_SCANCODE_LEFT: return KEY_LEFT;
-        case SDL_SCANCODE_DOWN: return KEY_DOWN;
-        case SDL_SCANCODE_UP: return KEY_UP;
-        case SDL_SCANCODE_KP_DIVIDE: return extended(53, '/');
-        case SDL_SCANCODE_KP_ENTER: return extended(28, 13);
-        case SDL_SCANCODE_PRINTSCREEN: return extended(55, TYPES_NOTHING);
-        case SDL_SCANCODE_APPLICATION: return extended(93, TYPES_NOTHING);
-        case SDL_SCANCODE_RCTRL: return extended(29, TYPES_NOTHING);
-        case SDL_SCANCODE_RALT: return extended(56, TYPES_NOTHING);
-        case SDL_SCANCODE_LGUI: return extended(91, TYPES_NOTHING);
-        case SDL_SCANCODE_RGUI: return extended(92, TYPES_NOTHING);
-        default: return std::nullopt;
+        case SDL_SCANCODE_INSERT: return INSERT_MAKE_CODE;
+        case SDL_SCANCODE_HOME: return HOME_MAKE_CODE;
+        case SDL_SCANCODE_PAGEUP: return PAGE_UP_MAKE_CODE;
+        case SDL_SCANCODE_DELETE: return DELETE_MAKE_CODE;
+        case SDL_SCANCODE_END: return END_MAKE_CODE;
+        case SDL_SCANCODE_PAGEDOWN: return PAGE_DOWN_MAKE_CODE;
+        case SDL_SCANCODE_RIGHT: return KEY_RIGHT.make;
+        case SDL_SCANCODE_LEFT: return KEY_LEFT.make;
+        case SDL_SCANCODE_DOWN: return KEY_DOWN.make;
+        case SDL_SCANCODE_UP: return KEY_UP.make;
+        case SDL_SCANCODE_KP_DIVIDE: return KEYPAD_DIVIDE_MAKE_CODE;
+        case SDL_SCANCODE_KP_ENTER: return ENTER_MAKE_CODE;
+        case SDL_SCANCODE_PRINTSCREEN: return PRINT_SCREEN_MAKE_CODE;
+        case SDL_SCANCODE_APPLICATION: return MENU_MAKE_CODE;
+        case SDL_SCANCODE_RCTRL: return CTRL_MAKE_CODE;
+        case SDL_SCANCODE_RALT: return ALT_MAKE_CODE;
+        case SDL_SCANCODE_LGUI: return LEFT_WINDOWS_MAKE_CODE;
+        case SDL_SCANCODE_RGUI: return RIGHT_WINDOWS_MAKE_CODE;
+        default: return 0;
     }
 }
 
@@ -55,9 +54,9 @@ std::uint8_t plain_make_code(SDL_Scancode scancode) {
     if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_NONUSBACKSLASH)
         return MAKE_CODES_FROM_30[scancode - SDL_SCANCODE_1];
     switch (scancode) {
-        case SDL_SCANCODE_LCTRL: return 29;
+        case SDL_SCANCODE_LCTRL: return CTRL_MAKE_CODE;
         case SDL_SCANCODE_LSHIFT: return 42;
-        case SDL_SCANCODE_LALT: return 56;
+        case SDL_SCANCODE_LALT: return ALT_MAKE_CODE;
         case SDL_SCANCODE_RSHIFT: return 54;
         default: return 0;
     }
@@ -68,7 +67,7 @@ std::uint8_t plain_make_code(SDL_Scancode scancode) {
 std::optional<Key> pc_key_for_sdl(SDL_Scancode scancode, SDL_Keycode keycode) {
     if (keycode >= SDLK_a && keycode <= SDLK_z)
         return key_for_make_code(make_code_for_letter(static_cast<char>(keycode)));
-    if (auto key = extended_key(scancode)) return key;
+    if (const std::uint8_t make = extended_make_code(scancode)) return extended_key_for_make_code(make);
     std::uint8_t make = plain_make_code(scancode);
     if (make == 0) return std::nullopt;
     return key_for_make_code(make);

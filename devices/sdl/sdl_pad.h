@@ -11,9 +11,6 @@
 // database and the files and mappings named by SDL_GAMECONTROLLERCONFIG_FILE
 // and SDL_GAMECONTROLLERCONFIG. Unplugging one lets go of every key it held.
 
-// More controllers than anyone plugs in at once; any beyond are not opened.
-constexpr int MOST_PADS = 8;
-
 // Starts SDL's controller subsystem and opens the controllers present. Without
 // it the game goes on with the keyboard alone, having said why on stderr.
 void pad_open();
@@ -35,8 +32,3 @@ bool pad_drain_wake_fds();
 
 // While the window is in the background the pads hold no key and press none.
 void pad_focus(bool focused);
-
-// The keyboard device's key presses as the keyboard and the pads share them:
-// a key goes down with its first holder and up with its last.
-void shared_key_down(Key key, std::int64_t now);
-void shared_key_up(Key key);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "devices/host_support/shown_picture.h"
 #include "devices/picture/frame_convert.h"
 #include "devices/picture/letterbox.h"
 #include "devices/screen/screen_host.h"
@@ -28,59 +29,26 @@ struct WindowState {
     int texture_width = 0, texture_height = 0;
     SDL_Surface* surface = nullptr;  // without: the surface last drawn to, and its size
     int surface_width = 0, surface_height = 0;
+    int layout_width = 0, layout_height = 0;  // the part of it the window shows
     int max_texture = 4096;
+    bool draws_through_opengl = false;  // the renderer's picture is kept from its bottom left
     bool fullscreen = false;
     WindowPalette palette{};
     Enlargement enlargement;
     Letterbox box{};
     // The source as last shown: the screen's colour indices, or the text
     // mode's cells made into colour indices.
-    std::vector<std::uint8_t> shown;
-    std::vector<std::uint8_t> text_pixels = std::vector<std::uint8_t>(TEXT_PICTURE_WIDTH * TEXT_PICTURE_HEIGHT);
-    bool changed[TEXT_PICTURE_HEIGHT] = {};  // per source row, since it was last shown
+    ShownPicture shown;
+    std::uint8_t text_pixels[MOST_PICTURE_PIXELS];
     std::vector<SDL_Rect> rows_to_send;
 };
 
 WindowState win;
-static_assert(SCREEN_HEIGHT <= TEXT_PICTURE_HEIGHT);
 
 void destroy_texture() {
     if (win.texture) SDL_DestroyTexture(win.texture);
     win.texture = nullptr;
     win.texture_width = win.texture_height = 0;
-}
-
-// The current source picture as colour indices, and its size.
-const std::uint8_t* source_picture(int& width, int& height) {
-    if (screen_mode() == ScreenMode::graphics) {
-        width = SCREEN_WIDTH;
-        height = SCREEN_HEIGHT;
-        return screen_pixels();
-    }
-    width = TEXT_PICTURE_WIDTH;
-    height = TEXT_PICTURE_HEIGHT;
-    text_mode_picture(text_mode_cells(), win.text_pixels.data());
-    return win.text_pixels.data();
-}
-
-// Marks the source rows that differ from what the window shows; all of them
-// when the window must be drawn afresh. False when none changed.
-bool mark_changed_rows(const std::uint8_t* source, int width, int height, bool whole) {
-    const auto size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    if (win.shown.size() != size) {
-        win.shown.assign(size, 0);
-        whole = true;
-    }
-    bool any = false;
-    for (int y = 0; y < height; ++y) {
-        const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-        win.changed[y] = whole || std::memcmp(source + at, win.shown.data() + at, static_cast<std::size_t>(width)) != 0;
-        if (win.changed[y]) {
-            std::memcpy(win.shown.data() + at, source + at, static_cast<std::size_t>(width));
-            any = true;
-        }
-    }
-    return any;
 }
 
 // Calls draw(first, end) for each run of picture rows that shows a changed
@@ -90,12 +58,12 @@ void for_changed_runs(Draw draw) {
     const Enlargement& e = win.enlargement;
     int y = 0;
     while (y < e.height) {
-        if (!shows_changed_source(e.rows, y, win.changed)) {
+        if (!shows_changed_source(e.rows, y, win.shown.changed)) {
             ++y;
             continue;
         }
         const int first = y;
-        while (y < e.height && shows_changed_source(e.rows, y, win.changed)) ++y;
+        while (y < e.height && shows_changed_source(e.rows, y, win.shown.changed)) ++y;
         draw(first, y);
     }
 }
@@ -115,23 +83,37 @@ bool is_byte_per_channel(const SDL_PixelFormat* format) {
            SDL_PIXELLAYOUT(format->format) == SDL_PACKEDLAYOUT_8888;
 }
 
+// The part of a surface of this size that the window shows, from its top
+// left: all of it, unless the X server has the window smaller (full screen
+// asked for and not given).
+void shown_part(int& width, int& height) {
+    int real_width = 0, real_height = 0;
+    if (!x11_window_size(real_width, real_height)) return;
+    width = std::min(width, real_width);
+    height = std::min(height, real_height);
+}
+
 void present_to_surface(bool whole) {
     SDL_Surface* surface = SDL_GetWindowSurface(win.window);
     if (!surface) return;
     bool remake = false;
-    if (surface != win.surface || surface->w != win.surface_width || surface->h != win.surface_height) {
+    int layout_width = surface->w, layout_height = surface->h;
+    shown_part(layout_width, layout_height);
+    if (surface != win.surface || surface->w != win.surface_width || surface->h != win.surface_height ||
+        layout_width != win.layout_width || layout_height != win.layout_height) {
         win.surface = surface;
         win.surface_width = surface->w;
         win.surface_height = surface->h;
+        win.layout_width = layout_width;
+        win.layout_height = layout_height;
         const SDL_PixelFormat* f = surface->format;
         win.palette = make_window_palette(f->Rshift, f->Gshift, f->Bshift, f->Amask);
-        win.box = letterbox_for(surface->w, surface->h);
+        win.box = letterbox_for(layout_width, layout_height);
         remake = true;
     }
-    int source_width = 0, source_height = 0;
-    const std::uint8_t* source = source_picture(source_width, source_height);
-    if (!keep_enlargement(source_width, source_height, win.box.width, win.box.height)) remake = true;
-    if (!mark_changed_rows(source, source_width, source_height, remake) && !whole) return;
+    const Picture source = current_picture(win.text_pixels);
+    if (!keep_enlargement(source.width, source.height, win.box.width, win.box.height)) remake = true;
+    if (!mark_changed_rows(win.shown, source, remake) && !whole) return;
 
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
     if (remake)
@@ -142,7 +124,7 @@ void present_to_surface(bool whole) {
                      static_cast<std::ptrdiff_t>(win.box.y) * surface->pitch +
                      static_cast<std::ptrdiff_t>(win.box.x) * 4;
     for_changed_runs([&](int first, int end) {
-        enlarge_rows(win.enlargement, source, win.palette, first, end,
+        enlarge_rows(win.enlargement, source.pixels, win.palette, first, end,
                      top_left + static_cast<std::ptrdiff_t>(first) * surface->pitch, surface->pitch);
         win.rows_to_send.push_back(SDL_Rect{win.box.x, win.box.y + first, win.box.width, end - first});
     });
@@ -172,22 +154,26 @@ bool keep_texture(int width, int height, bool& remade) {
 void present_with_renderer(bool whole) {
     int output_width = 0, output_height = 0;
     SDL_GetRendererOutputSize(win.renderer, &output_width, &output_height);
-    win.box = letterbox_for(output_width, output_height);
+    int shown_width = output_width, shown_height = output_height;
+    shown_part(shown_width, shown_height);
+    win.box = letterbox_for(shown_width, shown_height);
+    // Drawn larger than the window, OpenGL's picture is cut from its bottom
+    // left (where its rows start); the software renderer's from its top left.
+    if (win.draws_through_opengl) win.box.y += output_height - shown_height;
     const int width = std::min(win.box.width, win.max_texture);
     const int height = std::min(win.box.height, win.max_texture);
     bool remake = false;
     if (!keep_texture(width, height, remake)) return;
-    int source_width = 0, source_height = 0;
-    const std::uint8_t* source = source_picture(source_width, source_height);
-    if (!keep_enlargement(source_width, source_height, width, height)) remake = true;
+    const Picture source = current_picture(win.text_pixels);
+    if (!keep_enlargement(source.width, source.height, width, height)) remake = true;
     // Nothing new: the display still shows the last presentation.
-    if (!mark_changed_rows(source, source_width, source_height, remake) && !whole) return;
+    if (!mark_changed_rows(win.shown, source, remake) && !whole) return;
     for_changed_runs([&](int first, int end) {
         SDL_Rect rows{0, first, width, end - first};
         void* pixels = nullptr;
         int pitch = 0;
         if (SDL_LockTexture(win.texture, &rows, &pixels, &pitch) != 0) return;
-        enlarge_rows(win.enlargement, source, win.palette, first, end, pixels, pitch);
+        enlarge_rows(win.enlargement, source.pixels, win.palette, first, end, pixels, pitch);
         SDL_UnlockTexture(win.texture);
     });
     // The back buffer holds nothing after a presentation: it is drawn whole.
@@ -218,8 +204,9 @@ void use_renderer(SDL_Renderer* renderer) {
     win.renderer = renderer;
     win.palette = make_window_palette();
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) == 0 && info.max_texture_width > 0)
-        win.max_texture = std::min(info.max_texture_width, info.max_texture_height);
+    if (SDL_GetRendererInfo(renderer, &info) != 0) return;
+    if (info.max_texture_width > 0) win.max_texture = std::min(info.max_texture_width, info.max_texture_height);
+    win.draws_through_opengl = info.name && std::strncmp(info.name, "opengl", 6) == 0;
 }
 
 // On X11 the window's own surface is drawn: the picture is enlarged by our

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "devices/host_support/pad_map.h"
 #include "devices/sdl/sdl_audio.h"
 #include "devices/sdl/sdl_pad.h"
 
@@ -19,6 +20,7 @@ bool handler_installed = false;
 Window watched = 0;
 Display* display = nullptr;
 std::atomic<bool> gone{false};
+int real_width = 0, real_height = 0;
 
 // Errors about the watched window mean it is gone; every other error goes to
 // the handler SDL installed.
@@ -55,6 +57,11 @@ void x11_watch_window(SDL_Window* window) {
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
     watched = info.info.x11.window;
     display = info.info.x11.display;
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, watched, &attributes)) {
+        real_width = attributes.width;
+        real_height = attributes.height;
+    }
     if (!handler_installed) {
         sdl_error_handler = XSetErrorHandler(on_x_error);
         XSetIOErrorHandler(on_x_io_error);
@@ -68,6 +75,22 @@ bool x11_window_destroyed(const SDL_Event& event) {
     if (event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11) return false;
     const XEvent& x = event.syswm.msg->msg.x11.event;
     return watched != 0 && x.type == DestroyNotify && x.xdestroywindow.window == watched;
+}
+
+void x11_note_event(const SDL_Event& event) {
+    if (event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11) return;
+    const XEvent& x = event.syswm.msg->msg.x11.event;
+    if (watched != 0 && x.type == ConfigureNotify && x.xconfigure.window == watched) {
+        real_width = x.xconfigure.width;
+        real_height = x.xconfigure.height;
+    }
+}
+
+bool x11_window_size(int& width, int& height) {
+    if (watched == 0 || real_width <= 0 || real_height <= 0) return false;
+    width = real_width;
+    height = real_height;
+    return true;
 }
 
 bool x11_window_gone() { return gone.load(); }

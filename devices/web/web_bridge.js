@@ -7,29 +7,25 @@ mergeInto(LibraryManager.library, {
   web_now_ms: function () { return Module.page.nowMs(); },
   // Local time of day at the host's start, milliseconds since midnight.
   web_start_of_day_ms: function () { return Module.page.startOfDayMs(); },
-  // The next key event, or -1: down << 16 | extended << 8 | make code.
-  web_next_key: function () { return Module.page.nextKey(); },
-  // A key for the game, queued for web_next_key.
-  web_send_key: function (pc_key, down) { Module.page.sendKey(pc_key, down !== 0); },
   // Whether the page is away as the host starts; later the page tells the
   // host itself (web_page_away).
   web_suspended: function () { return Module.page.suspended() ? 1 : 0; },
   web_toggle_full_screen: function () { Module.page.toggleFullScreen(); },
   // Whether the page can take a picture now (the last one is on the canvas).
   web_wants_frame: function () { return Module.page.wantsFrame() ? 1 : 0; },
-  web_show_frame: function (rgba, width, height, first_row, end_row) {
-    Module.page.showFrame(HEAPU8, rgba, width, height, first_row, end_row);
+  web_show_frame: function (rgba, width, height, firstRow, endRow) {
+    Module.page.showFrame(HEAPU8, rgba, width, height, firstRow, endRow);
   },
   web_audio_running: function () { return Module.page.audioRunning() ? 1 : 0; },
-  // Samples (16-bit) ending at `end_seconds` of game time, `now_seconds` now.
-  web_play_samples: function (samples, count, end_seconds, now_seconds) {
-    Module.page.playSamples(HEAP16.subarray(samples >> 1, (samples >> 1) + count), end_seconds, now_seconds);
+  // Samples (16-bit) ending at `endSeconds` of game time, `nowSeconds` now.
+  web_play_samples: function (samples, count, endSeconds, nowSeconds) {
+    Module.page.playSamples(HEAP16.subarray(samples >> 1, (samples >> 1) + count), endSeconds, nowSeconds);
   },
   // Gives the browser its turn: back after `ms` milliseconds, or sooner when
   // the page has something for the game (a key, focus back, a picture taken).
   // A negative `ms` waits for that alone.
   web_wait: function (ms) {
-    return Asyncify.handleSleep(function (wake_up) { Module.page.sleep(ms, wake_up); });
+    return Asyncify.handleSleep(function (wakeUp) { Module.page.sleep(ms, wakeUp); });
   },
   // The program has ended: the page shows its last picture and offers to play
   // again; this call never returns.

@@ -1,24 +1,24 @@
 // The web host. Every keyboard and clock poll gives it a turn: it takes the
-// page's key events, hands a new picture to the page when the page can show
+// keys the page queued, hands a new picture to the page when the page can show
 // one, and runs the speaker on to the present. When the game is waiting (a run
 // of polls with nothing drawn) it sleeps until the next moment that can change
 // what a poll answers: a clock tick, a typematic repeat, a key from the page,
 // or the page taking a picture it had to leave for later. While the page is
 // hidden or without focus the game is suspended: the host sleeps and the
-// game's clock stands still (suspend_clock.h), so no timer runs out
+// game's clock stands still (host_clock.h), so no timer runs out
 // meanwhile. The page's keys and pads come through web_input.cpp.
 #include "devices/web/web_host.h"
 
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "devices/clock/clock_host.h"
 #include "devices/host.h"
+#include "devices/host_support/host_clock.h"
 #include "devices/host_support/idle_watch.h"
-#include "devices/host_support/suspend_clock.h"
+#include "devices/host_support/shown_picture.h"
 #include "devices/keyboard/keyboard_host.h"
 #include "devices/picture/frame_convert.h"
 #include "devices/screen/screen_host.h"
@@ -41,49 +41,35 @@ constexpr int AUDIO_WAKE_MS = 5;
 constexpr std::int64_t LONGEST_WAIT_MS = 100;
 
 struct HostState {
-    std::int64_t start_of_day = 0;  // time of day at the start, timer counts
+    HostClock clock;  // suspended while the page is hidden or without focus
     IdleWatch idle;
-    SuspendClock suspension;  // the page hidden or without focus
     std::uint32_t shown_change_count = 0;
     ScreenMode shown_mode = ScreenMode::graphics;
     bool shown_any = false;
     double last_yield_ms = 0;
     double last_audio_ms = 0;
     WindowPalette palette{};
-    std::uint8_t text_pixels[TEXT_PICTURE_WIDTH * TEXT_PICTURE_HEIGHT];
-    std::uint8_t shown[TEXT_PICTURE_WIDTH * TEXT_PICTURE_HEIGHT];  // the picture last handed over
-    std::uint32_t rgba[TEXT_PICTURE_WIDTH * TEXT_PICTURE_HEIGHT];
+    std::uint8_t text_pixels[MOST_PICTURE_PIXELS];
+    ShownPicture shown;  // the picture last handed over
+    std::uint32_t rgba[MOST_PICTURE_PIXELS];
 };
 
 HostState host;
 
-// Timer counts since the host started, suspensions included.
-std::int64_t real_counts_now() { return static_cast<std::int64_t>(std::floor(web_now_ms() * (TIMER_HZ / 1000.0))); }
+// Timer counts since the host started, suspensions included: the one
+// reading of the real clock.
+std::int64_t real_counts_now() { return counts_from_milliseconds(web_now_ms()); }
 
 // The game's timer counts: suspensions left out.
-std::int64_t counts_now() { return suspend_clock_game_time(host.suspension, real_counts_now()); }
+std::int64_t counts_now() { return host_clock_counts(host.clock, real_counts_now()); }
 
-// Whole milliseconds until `counts`, rounded up so that the sleep ends at or
-// after that moment.
-std::int64_t milliseconds_until(std::int64_t counts) {
-    const std::int64_t ahead = counts - counts_now();
-    if (ahead <= 0) return 0;
-    return (ahead * 1000 + TIMER_HZ - 1) / TIMER_HZ;
-}
+// The page's local time of day at the start, in timer counts: the one
+// reading of the time of day.
+std::int64_t local_time_of_day_counts() { return counts_from_milliseconds(web_start_of_day_ms()) % COUNTS_PER_DAY; }
 
-// Key events from the page. A press ends the turn's events, so that the game
-// sees every key down for at least one poll even when its release came in
-// the same moment (a quick tap while the game slept).
-void take_keys() {
-    for (int event = web_next_key(); event >= 0; event = web_next_key()) {
-        const Key key = key_from_page(event & 0xffff);
-        if (event >> 16) {
-            keyboard_key_down(key, counts_now());
-            return;
-        }
-        keyboard_key_up(key);
-    }
-}
+// The keys the page queued since the last poll, up to the first press
+// (web_input.h).
+void take_keys() { web_input_take_keys(counts_now()); }
 
 bool picture_pending() {
     return !host.shown_any || screen_change_count() != host.shown_change_count || screen_mode() != host.shown_mode;
@@ -98,25 +84,12 @@ void show_picture() {
     host.shown_change_count = screen_change_count();
     host.shown_mode = screen_mode();
     host.shown_any = true;
-    const std::uint8_t* source = screen_pixels();
-    int width = SCREEN_WIDTH, height = SCREEN_HEIGHT;
-    if (screen_mode() == ScreenMode::text) {
-        text_mode_picture(text_mode_cells(), host.text_pixels);
-        source = host.text_pixels;
-        width = TEXT_PICTURE_WIDTH;
-        height = TEXT_PICTURE_HEIGHT;
-    }
-    const auto row_bytes = static_cast<std::size_t>(width);
-    auto row_changed = [&](int y) {
-        return whole || std::memcmp(source + y * width, host.shown + y * width, row_bytes) != 0;
-    };
-    int first = 0, end = height;
-    while (first < height && !row_changed(first)) ++first;
-    if (first == height) return;
-    while (!row_changed(end - 1)) --end;
-    std::memcpy(host.shown + first * width, source + first * width, row_bytes * static_cast<std::size_t>(end - first));
-    for (int i = first * width; i < end * width; ++i) host.rgba[i] = host.palette.colour[source[i]];
-    web_show_frame(host.rgba, width, height, first, end);
+    const Picture source = current_picture(host.text_pixels);
+    if (!mark_changed_rows(host.shown, source, whole)) return;
+    const RowSpan rows = changed_row_span(host.shown);
+    for (int i = rows.first * source.width; i < rows.end * source.width; ++i)
+        host.rgba[i] = host.palette.colour[source.pixels[i]];
+    web_show_frame(host.rgba, source.width, source.height, rows.first, rows.end);
 }
 
 void advance_audio(bool now_anyway) {
@@ -126,8 +99,11 @@ void advance_audio(bool now_anyway) {
     web_audio_advance(counts_now());
 }
 
-// Gives the browser its turn and takes what it had for the game.
+// Gives the browser its turn and takes what it had for the game. Keys still
+// queued (a press ended the last poll's keys) are taken after the browser's
+// turn at once, unless the page is away.
 void yield_to_page(int ms) {
+    if (web_input_keys_waiting() && !host.clock.suspension.suspended) ms = 0;
     web_wait(ms);
     host.last_yield_ms = web_now_ms();
     take_keys();
@@ -136,7 +112,7 @@ void yield_to_page(int ms) {
 // While the page is hidden or without focus: nothing runs, the clock stands.
 // The page still gets the last picture drawn before it went away.
 void sit_out_suspension() {
-    while (host.suspension.suspended) {
+    while (host.clock.suspension.suspended) {
         show_picture();
         yield_to_page(-1);
     }
@@ -146,7 +122,7 @@ void sit_out_suspension() {
 void wait_for_something() {
     const std::int64_t now = counts_now();
     const std::int64_t next_tick = now + counts_to_next_tick(host_time_of_day());
-    std::int64_t ms = milliseconds_until(std::min(next_tick, keyboard_next_repeat()));
+    std::int64_t ms = milliseconds_until(std::min(next_tick, keyboard_next_repeat()), now);
     ms = std::min(ms, LONGEST_WAIT_MS);
     if (web_audio_busy()) ms = std::min<std::int64_t>(ms, AUDIO_WAKE_MS);
     if (ms <= 0) return;
@@ -156,8 +132,7 @@ void wait_for_something() {
 }  // namespace
 
 void web_host_open() {
-    host.start_of_day =
-        static_cast<std::int64_t>(std::floor(web_start_of_day_ms() * (TIMER_HZ / 1000.0))) % COUNTS_PER_DAY;
+    host.clock = host_clock_starting(local_time_of_day_counts());
     // Canvas pixels are bytes R, G, B, A in memory: a little-endian word.
     host.palette = make_window_palette(0, 8, 16, 0xff000000u);
     keyboard_reset();
@@ -167,12 +142,14 @@ void web_host_open() {
 
 // The page went away (hidden or without focus) or came back: while it is
 // away every key is let go and the game's clock stands still.
-extern "C" EMSCRIPTEN_KEEPALIVE void web_page_away(int away) {
+extern "C" EMSCRIPTEN_KEEPALIVE int web_page_away(int away) {
+    const std::uint32_t before = web_input_keys_queued();
     web_input_away(away != 0);
     if (away)
-        suspend_clock_stop(host.suspension, real_counts_now());
+        suspend_clock_stop(host.clock.suspension, real_counts_now());
     else
-        suspend_clock_resume(host.suspension, real_counts_now());
+        suspend_clock_resume(host.clock.suspension, real_counts_now());
+    return static_cast<int>(web_input_keys_queued() - before);
 }
 
 void host_pump() {
@@ -192,7 +169,7 @@ void host_pump() {
     keyboard_update(counts_now());
 }
 
-std::int64_t host_time_of_day() { return (host.start_of_day + counts_now()) % COUNTS_PER_DAY; }
+std::int64_t host_time_of_day() { return time_of_day_after(host.clock.start_of_day, counts_now()); }
 
 void host_note_bounce() {}
 
@@ -207,7 +184,7 @@ void host_wait_for_player() {
         advance_audio(true);
         if (speaker_tick_count() != seen) return;
         const std::int64_t next_sound_tick = counts_now() + COUNTS_PER_SOUND_TICK;
-        yield_to_page(static_cast<int>(milliseconds_until(next_sound_tick)));
+        yield_to_page(static_cast<int>(milliseconds_until(next_sound_tick, counts_now())));
         sit_out_suspension();
     }
 }

@@ -6,5 +6,6 @@
 // while it draws.
 void web_host_open();
 
-// The page went away (1: hidden or without focus) or came back (0).
-extern "C" void web_page_away(int away);
+// The page went away (1: hidden or without focus) or came back (0). Returns
+// how many keys it queued for the game (the keys let go).
+extern "C" int web_page_away(int away);

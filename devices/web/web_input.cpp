@@ -10,8 +10,6 @@
 namespace {
 
 constexpr int EXTENDED = 256;
-// Pads by the Gamepad API's index; any beyond are not read.
-constexpr int MOST_PADS = 8;
 
 // The Gamepad API's standard mapping: button index and what it stands for.
 struct PadButton {
@@ -34,15 +32,44 @@ struct WebPad {
     bool returning = true;  // no reading yet
 };
 
+// Keys that reached the game and wait for the host's next poll: events
+// [taken, queued) of the ring, each down << 16 | PC key. The counts only grow,
+// so the page can tell from one call's return how many keys it queued.
+constexpr std::uint32_t KEY_QUEUE_SIZE = 256;
+struct KeyQueue {
+    int event[KEY_QUEUE_SIZE];
+    std::uint32_t queued = 0, taken = 0;
+    std::int64_t last_take = 0;  // timer counts of the host's last poll
+};
+
 struct InputState {
+    KeyQueue queue;
     HostKeys keys;
     bool held[HOST_KEY_COUNT];  // PC keys the keyboard pressed
-    KeyHolds holds;
     WebPad pad[MOST_PADS];
     bool away;
 };
 
 InputState input;
+
+// Hands the event to the keyboard device, as the host's poll does.
+void deliver(int event, std::int64_t now) {
+    const Key key = key_from_page(event & 0xffff);
+    if (event >> 16)
+        keyboard_key_down(key, now);
+    else
+        keyboard_key_up(key);
+}
+
+void queue_key(int pc_key, int down) {
+    KeyQueue& queue = input.queue;
+    // More keys in one turn of the page than the ring holds (only a script
+    // sends that many): the oldest goes to the keyboard at once, so no key
+    // and no release is ever lost.
+    if (queue.queued - queue.taken == KEY_QUEUE_SIZE)
+        deliver(queue.event[queue.taken++ % KEY_QUEUE_SIZE], queue.last_take);
+    queue.event[queue.queued++ % KEY_QUEUE_SIZE] = (down << 16) | pc_key;
+}
 
 int pc_key_of(Key key) { return key.make | (key.extended ? EXTENDED : 0); }
 
@@ -56,13 +83,13 @@ KeyKind kind_of(int pc_key) {
 void press(int pc_key) {
     if (input.held[pc_key]) return;
     input.held[pc_key] = true;
-    if (hold_key(input.holds, key_from_page(pc_key))) web_send_key(pc_key, 1);
+    if (hold_key(shared_key_holds(), key_from_page(pc_key))) queue_key(pc_key, 1);
 }
 
 void release(int pc_key) {
     if (!input.held[pc_key]) return;
     input.held[pc_key] = false;
-    if (let_go_key(input.holds, key_from_page(pc_key))) web_send_key(pc_key, 0);
+    if (let_go_key(shared_key_holds(), key_from_page(pc_key))) queue_key(pc_key, 0);
 }
 
 void carry_out(const KeySteps& steps) {
@@ -76,14 +103,14 @@ void carry_out(const KeySteps& steps) {
 }
 
 void send(const KeyEdges& edges) {
-    for (int i = 0; i < edges.count; ++i) web_send_key(pc_key_of(edges.edge[i].key), edges.edge[i].down ? 1 : 0);
+    for (int i = 0; i < edges.count; ++i) queue_key(pc_key_of(edges.edge[i].key), edges.edge[i].down ? 1 : 0);
 }
 
 void read_button(WebPad& pad, PadInput which, bool down) {
     bool& stale = pad.stale[static_cast<int>(which)];
     if (down && pad.returning && !pad.holds.down[static_cast<int>(which)]) stale = true;
     if (!down) stale = false;
-    if (!stale) send(pad_input_changed(pad.holds, input.holds, which, down));
+    if (!stale) send(pad_input_changed(pad.holds, shared_key_holds(), which, down));
 }
 
 void read_axis(WebPad& pad, StickAxis axis, int value) {
@@ -93,7 +120,7 @@ void read_axis(WebPad& pad, StickAxis axis, int value) {
     if (pad.returning && held == 0 && fresh != 0) stale = fresh;
     if (stale != 0 && fresh == stale) return;
     stale = 0;
-    send(pad_stick_moved(pad.holds, input.holds, axis, value));
+    send(pad_stick_moved(pad.holds, shared_key_holds(), axis, value));
 }
 
 }  // namespace
@@ -101,16 +128,22 @@ void read_axis(WebPad& pad, StickAxis axis, int value) {
 Key key_from_page(int pc_key) {
     const auto make = static_cast<std::uint8_t>(pc_key & 0xff);
     if (!(pc_key & EXTENDED)) return key_for_make_code(make);
-    // Of the extended keys the cursor block (arrows, Home, PageUp, End,
-    // PageDown, Insert, Delete) types its scan code; the keypad's Enter and /
-    // type their characters; the rest type nothing.
-    if (make == ENTER_MAKE_CODE) return Key{make, true, 13};
-    if (make == 53) return Key{53, true, '/'};
-    constexpr std::uint8_t CURSOR_BLOCK[] = {71, 72, 73, 75, 77, 79, 80, 81, 82, 83};
-    for (const std::uint8_t code : CURSOR_BLOCK)
-        if (code == make) return Key{make, true, TYPES_SCAN_CODE};
-    return Key{make, true, TYPES_NOTHING};
+    return extended_key_for_make_code(make).value_or(Key{make, true, TYPES_NOTHING});
 }
+
+void web_input_take_keys(std::int64_t now) {
+    KeyQueue& queue = input.queue;
+    queue.last_take = now;
+    while (queue.taken != queue.queued) {
+        const int event = queue.event[queue.taken++ % KEY_QUEUE_SIZE];
+        deliver(event, now);
+        if (event >> 16) return;
+    }
+}
+
+bool web_input_keys_waiting() { return input.queue.taken != input.queue.queued; }
+
+std::uint32_t web_input_keys_queued() { return input.queue.queued; }
 
 void web_input_away(bool away) {
     input.away = away;
@@ -121,34 +154,46 @@ void web_input_away(bool away) {
         for (int i = 0; i < PAD_INPUT_COUNT; ++i) pad.stale[i] |= pad.holds.down[i];
         if (pad.holds.stick_x != 0) pad.stale_x = pad.holds.stick_x;
         if (pad.holds.stick_y != 0) pad.stale_y = pad.holds.stick_y;
-        send(pad_let_go(pad.holds, input.holds));
+        send(pad_let_go(pad.holds, shared_key_holds()));
         pad.returning = true;
     }
 }
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE void web_key_event(int pc_key, int down) {
-    if (pc_key < 0 || pc_key >= HOST_KEY_COUNT) return;
+EMSCRIPTEN_KEEPALIVE int web_key_event(int pc_key, int down) {
+    if (pc_key < 0 || pc_key >= HOST_KEY_COUNT) return 0;
+    const std::uint32_t before = input.queue.queued;
     if (down)
         carry_out(host_key_down(input.keys, pc_key, kind_of(pc_key)));
     else
         carry_out(host_key_up(input.keys, pc_key, kind_of(pc_key)));
+    return static_cast<int>(input.queue.queued - before);
 }
 
-EMSCRIPTEN_KEEPALIVE void web_pad_state(int index, int buttons, int x, int y) {
-    if (index < 0 || index >= MOST_PADS || input.away) return;
+EMSCRIPTEN_KEEPALIVE int web_pad_state(int index, int buttons, int x, int y) {
+    if (index < 0 || index >= MOST_PADS || input.away) return 0;
+    const std::uint32_t before = input.queue.queued;
     WebPad& pad = input.pad[index];
     for (const PadButton& b : STANDARD_BUTTONS) read_button(pad, b.input, ((buttons >> b.button) & 1) != 0);
     read_axis(pad, StickAxis::x, x);
     read_axis(pad, StickAxis::y, y);
     pad.returning = false;
+    return static_cast<int>(input.queue.queued - before);
 }
 
-EMSCRIPTEN_KEEPALIVE void web_pad_gone(int index) {
-    if (index < 0 || index >= MOST_PADS) return;
+EMSCRIPTEN_KEEPALIVE int web_pad_gone(int index) {
+    if (index < 0 || index >= MOST_PADS) return 0;
+    const std::uint32_t before = input.queue.queued;
     WebPad& pad = input.pad[index];
-    send(pad_let_go(pad.holds, input.holds));
+    send(pad_let_go(pad.holds, shared_key_holds()));
     pad = WebPad{};
+    return static_cast<int>(input.queue.queued - before);
+}
+
+EMSCRIPTEN_KEEPALIVE int web_recent_key(int back) {
+    if (back < 1 || back > static_cast<int>(KEY_QUEUE_SIZE) || static_cast<std::uint32_t>(back) > input.queue.queued)
+        return -1;
+    return input.queue.event[(input.queue.queued - static_cast<std::uint32_t>(back)) % KEY_QUEUE_SIZE];
 }
 }

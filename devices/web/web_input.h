@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "devices/keyboard/keyboard_host.h"
 
 // The page's raw input for the web host. The page hands over a key going down
@@ -6,16 +8,33 @@
 // it reads it, and the page going away or coming back; the rules the window
 // host follows too apply here (devices/host_support/: F11 and Alt+Enter, one
 // press and one release for a key held on the keyboard and on pads, the pads'
-// keys with the stick's dead zone). The keys that reach the game go to the
-// page's queue (web_send_key), which the host takes at its next poll. The
-// page calls these between the game's steps, while the host sleeps.
+// keys with the stick's dead zone). The keys that reach the game wait in the
+// host's own queue for its next poll, so a key crosses from the page to the
+// wasm once. The page calls these between the game's steps, while the host
+// sleeps; each returns how many keys it queued for the game (the page wakes
+// the host when there are any).
 extern "C" {
-void web_key_event(int pc_key, int down);
+int web_key_event(int pc_key, int down);
 // `buttons`: bit i for the standard mapping's button i; `x`, `y`: the left
 // stick from -32768 to 32767 (negative: left, up).
-void web_pad_state(int index, int buttons, int x, int y);
-void web_pad_gone(int index);
+int web_pad_state(int index, int buttons, int x, int y);
+int web_pad_gone(int index);
+// A key queued for the game, `back` keys before the end of the queue (1: the
+// last), as down << 16 | PC key; -1 when it is no longer known. For the page's
+// test hooks, which show what reached the game.
+int web_recent_key(int back);
 }
+
+// The host's poll takes the queued keys up to and including the first press,
+// so that the game sees every key down for at least one poll even when its
+// release came in the same moment (a quick tap while the game slept). `now`:
+// the game's timer counts.
+void web_input_take_keys(std::int64_t now);
+// Keys wait for the next poll.
+bool web_input_keys_waiting();
+// How many keys were ever queued: the difference across a call is what it
+// queued.
+std::uint32_t web_input_keys_queued();
 
 // The key the page's PC key stands for, as the keyboard device takes it.
 Key key_from_page(int pc_key);

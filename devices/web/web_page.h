@@ -7,10 +7,6 @@
 extern "C" {
 double web_now_ms();
 double web_start_of_day_ms();
-int web_next_key();
-// A key for the game (make code | 256 for the 224 prefix): queued for
-// web_next_key.
-void web_send_key(int pc_key, int down);
 // Whether the page is away (hidden or without focus) as the host starts.
 int web_suspended();
 void web_toggle_full_screen();

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstddef>
 
-#include "game/game_state.h"
+#include "state/game_state.h"
 
 namespace {
 

@@ -1,7 +1,4 @@
 // plinkvort-headless: the game on a virtual clock, driven by a script.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -11,6 +8,7 @@
 
 #include "devices/headless/headless_host.h"
 #include "devices/headless/output_file.h"
+#include "devices/host_support/quoted_text.h"
 #include "game/start_up.h"
 #include "programs/headless/game_report.h"
 
@@ -31,15 +29,6 @@ int print(const char* text) {
     if (std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0) return 0;
     std::fprintf(stderr, "plinkvort-headless: cannot write standard output: %s\n", std::strerror(errno));
     return 2;
-}
-
-// A standard stream that is closed gets /dev/null opened the wrong way round
-// in its place: using it fails, as using the closed stream would, and no file
-// the run opens can land on its number and take its writes.
-void hold_standard_streams() {
-    for (int fd = 0; fd <= 2; ++fd)
-        if (fcntl(fd, F_GETFD) < 0 && errno == EBADF && open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY) < 0)
-            std::exit(2);
 }
 
 }  // namespace
@@ -72,7 +61,7 @@ int main(int argc, char** argv) {
         } else if (arg == "--version") {
             return print("plinkvort-headless " PLINKVORT_VERSION "\n");
         } else if (arg.size() > 1 && arg[0] == '-') {
-            return usage("unknown option '" + arg + "'");
+            return usage("unknown option '" + quoted(arg) + "'");
         } else if (!script_path.empty()) {
             return usage("only one script, please");
         } else {
@@ -85,11 +74,11 @@ int main(int argc, char** argv) {
     std::string error;
     {
         std::string text;
-        if (!read_script_file(script_path, text, error)) {
+        if (!read_script_file(script_path, text, options.script_identity, error)) {
             std::fprintf(stderr, "plinkvort-headless: %s\n", error.c_str());
             return 2;
         }
-        if (!parse_script(script_path == "-" ? "stdin" : script_path, text, script, error)) {
+        if (!parse_script(script_path == "-" ? "stdin" : script_path, std::move(text), script, error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 2;
         }

@@ -5,10 +5,10 @@
 #include "devices/screen/screen.h"
 #include "devices/screen/screen_host.h"
 #include "devices/screen/vga_tables.h"
-#include "game/game_state.h"
-#include "game/set_up.h"
 #include "playfield/images.h"
 #include "playfield/playfield.h"
+#include "playfield/serve.h"
+#include "state/game_state.h"
 
 namespace {
 

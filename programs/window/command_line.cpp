@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "devices/host_support/quoted_text.h"
+
 const char* const WINDOW_USAGE =
     "usage: plinkvort [--fullscreen] [--window WIDTHxHEIGHT]\n"
     "A brick-breaking arcade game for one player, in a window.\n"
@@ -77,11 +79,11 @@ CommandLine read_command_line(int argc, const char* const* argv) {
             if (!joined && i + 1 >= argc) return refuse("--window needs a size, WIDTHxHEIGHT");
             const std::string size = joined ? arg.substr(std::strlen("--window=")) : argv[++i];
             if (!read_size(size, line.window.width, line.window.height))
-                return refuse("--window needs WIDTHxHEIGHT of at least 320x240, not '" + size + "'");
+                return refuse("--window needs WIDTHxHEIGHT of at least 320x240, not '" + quoted(size) + "'");
         } else if (arg.size() > 1 && arg[0] == '-') {
-            return refuse("unknown option '" + arg + "'");
+            return refuse("unknown option '" + quoted(arg) + "'");
         } else {
-            return refuse("unexpected argument '" + arg + "'");
+            return refuse("unexpected argument '" + quoted(arg) + "'");
         }
     }
     return line;

@@ -1,4 +1,6 @@
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "devices/sdl/sdl_host.h"
@@ -6,11 +8,23 @@
 #include "programs/window/command_line.h"
 #include "programs/window/window_icon.h"
 
+namespace {
+
+// Writes an answer on standard output: 0, or 2 with a message when it is lost
+// (standard output closed, or on a full device).
+int print(const char* text) {
+    if (std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0) return 0;
+    std::fprintf(stderr, "plinkvort: cannot write standard output: %s\n", std::strerror(errno));
+    return 2;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     CommandLine line = read_command_line(argc, argv);
     switch (line.action) {
-        case CommandLine::Action::help: std::fputs(WINDOW_USAGE, stdout); return 0;
-        case CommandLine::Action::version: std::puts("plinkvort " PLINKVORT_VERSION); return 0;
+        case CommandLine::Action::help: return print(WINDOW_USAGE);
+        case CommandLine::Action::version: return print("plinkvort " PLINKVORT_VERSION "\n");
         case CommandLine::Action::refuse: std::fprintf(stderr, "plinkvort: %s\n", line.problem.c_str()); return 2;
         case CommandLine::Action::play: break;
     }

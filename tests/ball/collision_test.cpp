@@ -2,10 +2,10 @@
 
 #include "ball/collision.h"
 #include "devices/screen/screen.h"
-#include "game/game_state.h"
 #include "playfield/images.h"
 #include "playfield/levels.h"
 #include "playfield/playfield.h"
+#include "state/game_state.h"
 #include "tests/support/playfield_checks.h"
 
 namespace {

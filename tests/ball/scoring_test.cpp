@@ -2,13 +2,13 @@
 
 #include "ball/scoring.h"
 #include "devices/screen/screen.h"
-#include "game/game_state.h"
-#include "game/new_game.h"
 #include "game/play_loop.h"
 #include "game/set_up.h"
 #include "playfield/images.h"
 #include "playfield/levels.h"
+#include "playfield/new_game.h"
 #include "playfield/playfield.h"
+#include "state/game_state.h"
 #include "tests/support/headless_fixture.h"
 #include "tests/support/playfield_checks.h"
 

@@ -2,8 +2,8 @@
 
 #include "devices/keyboard/key_table.h"
 #include "devices/keyboard/keyboard_host.h"
-#include "game/game_state.h"
 #include "input/keys.h"
+#include "state/game_state.h"
 #include "tests/support/headless_fixture.h"
 
 namespace {

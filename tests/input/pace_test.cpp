@@ -3,9 +3,9 @@
 #include "devices/clock/clock.h"
 #include "devices/keyboard/key_table.h"
 #include "devices/keyboard/keyboard.h"
-#include "game/game_state.h"
 #include "input/keys.h"
 #include "input/pace.h"
+#include "state/game_state.h"
 #include "tests/support/headless_fixture.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "devices/screen/screen.h"
-#include "game/game_state.h"
 #include "input/paddle.h"
 #include "playfield/images.h"
+#include "state/game_state.h"
 #include "tests/support/playfield_checks.h"
 
 namespace {

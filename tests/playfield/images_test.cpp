@@ -2,10 +2,10 @@
 
 #include "devices/keyboard/key_table.h"
 #include "devices/screen/screen.h"
-#include "game/game_state.h"
-#include "game/set_up.h"
 #include "input/keys.h"
 #include "playfield/images.h"
+#include "playfield/serve.h"
+#include "state/game_state.h"
 #include "tests/support/headless_fixture.h"
 
 namespace {

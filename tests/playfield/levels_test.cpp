@@ -5,9 +5,9 @@
 #include <iterator>
 
 #include "devices/screen/screen.h"
-#include "game/game_state.h"
 #include "playfield/levels.h"
 #include "playfield/playfield.h"
+#include "state/game_state.h"
 #include "tests/support/headless_fixture.h"
 #include "tests/support/playfield_checks.h"
 

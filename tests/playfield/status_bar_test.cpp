@@ -3,8 +3,8 @@
 #include <string_view>
 
 #include "devices/screen/screen.h"
-#include "game/game_state.h"
 #include "playfield/status_bar.h"
+#include "state/game_state.h"
 #include "tests/support/playfield_checks.h"
 
 namespace {

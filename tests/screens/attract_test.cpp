@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "devices/screen/screen.h"
-#include "game/game_state.h"
 #include "screens/attract.h"
+#include "state/game_state.h"
 #include "tests/screens/screens_fixture.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include "devices/screen/screen.h"
 #include "devices/screen/vga_tables.h"
-#include "game/game_state.h"
 #include "screens/big_text.h"
+#include "state/game_state.h"
 #include "tests/support/playfield_checks.h"
 
 namespace {

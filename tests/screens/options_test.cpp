@@ -5,10 +5,10 @@
 
 #include "devices/keyboard/keyboard.h"
 #include "devices/screen/screen.h"
-#include "game/game_state.h"
-#include "game/number_text.h"
 #include "screens/big_text.h"
 #include "screens/options.h"
+#include "state/game_state.h"
+#include "state/number_text.h"
 #include "tests/screens/screens_fixture.h"
 
 namespace {

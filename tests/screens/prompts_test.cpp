@@ -2,13 +2,13 @@
 
 #include "devices/keyboard/keyboard.h"
 #include "devices/screen/screen.h"
-#include "game/game_state.h"
 #include "input/keys.h"
 #include "playfield/images.h"
 #include "playfield/levels.h"
 #include "playfield/playfield.h"
 #include "playfield/status_bar.h"
 #include "screens/prompts.h"
+#include "state/game_state.h"
 #include "tests/screens/screens_fixture.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "tests/screens/screens_fixture.h"
 
 #include "devices/screen/screen.h"
-#include "game/game_state.h"
 #include "game/set_up.h"
 #include "playfield/images.h"
+#include "state/game_state.h"
 
 void ScreensTest::begin(const std::string& script, double clock_start) {
     start(script, clock_start);

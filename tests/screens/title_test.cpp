@@ -4,8 +4,8 @@
 
 #include "devices/keyboard/keyboard.h"
 #include "devices/screen/screen_host.h"
-#include "game/game_state.h"
 #include "screens/title.h"
+#include "state/game_state.h"
 #include "tests/screens/screens_fixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include "devices/clock/clock_host.h"
 
 #include "devices/screen/screen.h"
-#include "game/game_state.h"
+#include "state/game_state.h"
 
 void HeadlessTest::start(const std::string& script_text, double clock_start) {
     Script script;

@@ -2,10 +2,10 @@
 
 #include "devices/screen/screen_host.h"
 #include "devices/screen/vga_tables.h"
-#include "game/game_state.h"
-#include "game/set_up.h"
 #include "playfield/images.h"
 #include "playfield/playfield.h"
+#include "playfield/serve.h"
+#include "state/game_state.h"
 
 void draw_empty_playfield() {
     fill_box(0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1, BACKGROUND_COLOUR);

@@ -10,7 +10,8 @@ const session = browserSession();
 // pitch, in Hz at 48 kHz.
 function pitch(samples, from, span) {
   const ups = [];
-  for (let i = from + 1; i < from + span && i < samples.length; ++i) if (samples[i - 1] < 0 && samples[i] >= 0) ups.push(i);
+  for (let i = from + 1; i < from + span && i < samples.length; ++i)
+    if (samples[i - 1] < 0 && samples[i] >= 0) ups.push(i);
   assert.ok(ups.length >= 4, `a tone in the samples (${ups.length} crossings)`);
   return (48000 * (ups.length - 1)) / (ups[ups.length - 1] - ups[0]);
 }
@@ -25,7 +26,8 @@ test('the first note of a game, the paddle sound (O2 B), reaches Web Audio at it
   const page = await openGame(session.browser, session.url);
   await page.evaluate(() => {
     window.heard = [];
-    window.plinkvort.speaker.listeners.push((samples, end, when) => window.heard.push({ samples: [...samples], end, when }));
+    window.plinkvort.testHooks.soundListeners.push((samples, end, when) =>
+      window.heard.push({ samples: [...samples], end, when }));
   });
   // A click starts sound (the browser's audio may take a moment to come up);
   // then Enter starts the game.
@@ -34,7 +36,8 @@ test('the first note of a game, the paddle sound (O2 B), reaches Web Audio at it
   assert.equal(await page.isVisible('#sound-hint'), false);
   await tap(page, 'Enter');
   // The ball, served straight at the untouched paddle, meets it after about 1.4 s.
-  await page.waitForFunction(() => window.heard.length > 0 && window.heard.reduce((n, b) => n + b.samples.length, 0) > 1200,
+  await page.waitForFunction(
+    () => window.heard.length > 0 && window.heard.reduce((n, b) => n + b.samples.length, 0) > 1200,
     null, { timeout: 5000 });
   const batches = await page.evaluate(() => window.heard);
   // Batches follow each other on the game's clock, sample for sample.

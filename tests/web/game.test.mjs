@@ -9,14 +9,16 @@ import {
 } from './support.mjs';
 
 const session = browserSession();
-const times = (from, to, step) => Array.from({ length: Math.round((to - from) / step) + 1 }, (_, i) => +(from + i * step).toFixed(3));
+const times = (from, to, step) =>
+  Array.from({ length: Math.round((to - from) / step) + 1 }, (_, i) => +(from + i * step).toFixed(3));
 
 // The title screen over its first seconds: everything but the pulsing outline.
 const title = () => stablePicture(headlessShots([], times(0.5, 3, 0.25)));
 // "Get Ready!" with the status bar, the bricks and the paddle at the serve.
 const getReady = () => stablePicture(headlessShots(['at 0.3', 'tap enter'], times(0.6, 1.3, 0.1)));
 // The title with Options, then Exit, chosen (the outline pulses).
-const titleAt = (downs) => stablePicture(headlessShots(['at 0.3', ...Array(downs).fill('tap down')], times(1.2, 2.4, 0.2)));
+const titleAt = (downs) =>
+  stablePicture(headlessShots(['at 0.3', ...Array(downs).fill('tap down')], times(1.2, 2.4, 0.2)));
 // Paused at any moment from 1.1 to 2.1 s after Enter, before the first brick.
 const paused = () => stablePicture(times(1.4, 2.4, 0.05).flatMap((at) =>
   headlessShots(['at 0.3', 'tap enter', `at ${at}`, 'tap p'], [at + 0.3, at + 0.8])));
@@ -29,7 +31,8 @@ async function startGame(page) {
 // The ball is served once "Get Ready!" has gone.
 async function waitForServe(page) {
   const ready = getReady();
-  const text = ready.pixels.filter((i) => ready.indices[i] === 15 && Math.floor(i / 320) > 140 && Math.floor(i / 320) < 160);
+  const text = ready.pixels.filter(
+    (i) => ready.indices[i] === 15 && Math.floor(i / 320) > 140 && Math.floor(i / 320) < 160);
   assert.ok(text.length > 50, 'the Get Ready! shot has its white text');
   const until = Date.now() + 3000;
   while (Date.now() < until) {
@@ -96,9 +99,10 @@ test('P pauses, and Q then Y return to the title', async () => {
   await tap(page, 'KeyP');
   await waitForPicture(page, paused(), 'the game paused');
   // Nothing changes while paused, and nothing is drawn.
-  const drawn = await page.evaluate(() => window.plinkvort.frames_drawn);
+  const drawn = await page.evaluate(() => window.plinkvort.testHooks.framesDrawn);
   await page.waitForTimeout(500);
-  assert.equal(await page.evaluate(() => window.plinkvort.frames_drawn), drawn, 'no picture drawn while paused');
+  assert.equal(await page.evaluate(() => window.plinkvort.testHooks.framesDrawn), drawn,
+    'no picture drawn while paused');
   await tap(page, 'KeyP');
   await tap(page, 'KeyQ');
   await tap(page, 'KeyY');
@@ -114,10 +118,13 @@ test('Exit shows the text screen, and Play again starts the program afresh', asy
   // The text screen after the program: 80 x 25 blank cells, 640 x 200 pixels
   // of the text mode's background colour.
   const blank = headlessShots([], [0.1])[0];
-  const text = { width: 640, height: 200, palette: blank.palette, indices: new Uint8Array(640 * 200), pixels: [...Array(640 * 200).keys()] };
+  const text = {
+    width: 640, height: 200, palette: blank.palette,
+    indices: new Uint8Array(640 * 200), pixels: [...Array(640 * 200).keys()],
+  };
   await waitForPicture(page, text, 'the blank text screen');
   await page.waitForSelector('#play-again', { state: 'visible' });
   await page.click('#play-again');
   await waitForPicture(page, title(), 'the title screen of a new run');
-  assert.equal(await page.evaluate(() => window.plinkvort.runs_started), 2);
+  assert.equal(await page.evaluate(() => window.plinkvort.testHooks.runsStarted), 2);
 });

@@ -30,6 +30,22 @@ test('keys by position, letters by label; the game keys do nothing to the page',
   ]);
 });
 
+test('more keys in one turn than the host queues: every one reaches the game, in order', async () => {
+  const page = await openGame(session.browser, session.url);
+  await recordKeys(page);
+  await page.evaluate(() => {
+    for (let i = 0; i < 300; ++i)
+      for (const type of ['keydown', 'keyup'])
+        window.dispatchEvent(new KeyboardEvent(type, { code: 'KeyX', key: 'x', bubbles: true, cancelable: true }));
+  });
+  const sent = await sentKeys(page);
+  assert.equal(sent.length, 600);
+  sent.forEach((key, i) => assert.deepEqual(key, [X, i % 2 === 0], `key ${i}`));
+  await page.keyboard.press('ArrowDown');
+  assert.deepEqual(await sentKeys(page), [[DOWN, true], [DOWN, false]]);
+  assert.deepEqual(page.errors, []);
+});
+
 test('F11 and Alt+Enter switch full screen and never reach the game; a lone Alt waits for what follows', async () => {
   const page = await openGame(session.browser, session.url);
   await recordKeys(page);
@@ -42,8 +58,8 @@ test('F11 and Alt+Enter switch full screen and never reach the game; a lone Alt 
   for (const { keys, sent, switches } of cases) {
     for (const key of keys) await page.keyboard.press(key);
     assert.deepEqual(await sentKeys(page), sent, keys.join());
-    assert.equal(await page.evaluate(() => window.fullscreen_switches), switches, keys.join());
-    await page.evaluate(() => { window.fullscreen_switches = 0; });
+    assert.equal(await page.evaluate(() => window.fullScreenSwitches), switches, keys.join());
+    await page.evaluate(() => { window.fullScreenSwitches = 0; });
   }
   // Alt held alone reaches the game only when something follows it.
   await page.keyboard.down('Alt');
@@ -61,7 +77,8 @@ test('losing focus lets go of every held key', async () => {
   await page.evaluate(() => window.dispatchEvent(new Event('blur')));
   const sent = await sentKeys(page);
   assert.deepEqual(sent.slice(0, 2), [[LEFT, true], [42, true]]);
-  assert.deepEqual(new Set(sent.slice(2).map(JSON.stringify)), new Set([[LEFT, false], [42, false]].map(JSON.stringify)));
+  assert.deepEqual(new Set(sent.slice(2).map(JSON.stringify)),
+    new Set([[LEFT, false], [42, false]].map(JSON.stringify)));
   // Their releases, when they come, are not sent again.
   await page.evaluate(() => window.dispatchEvent(new Event('focus')));
   await page.keyboard.up('ArrowLeft');
@@ -75,7 +92,7 @@ function fakePad() {
     index: 0, id: 'test pad', connected: true, mapping: 'standard',
     axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })),
   };
-  window.test_pad = pad;
+  window.testPad = pad;
   navigator.getGamepads = () => [pad];
 }
 
@@ -84,8 +101,8 @@ async function setPad(page, change, arg) {
   await page.evaluate(change, arg);
   await page.waitForTimeout(80);
 }
-const press = (b) => { window.test_pad.buttons[b] = { pressed: true, value: 1 }; };
-const release = (b) => { window.test_pad.buttons[b] = { pressed: false, value: 0 }; };
+const press = (b) => { window.testPad.buttons[b] = { pressed: true, value: 1 }; };
+const release = (b) => { window.testPad.buttons[b] = { pressed: false, value: 0 }; };
 
 test('a gamepad: the stick presses past half its travel and lets go below 35 %', async () => {
   const page = await openGame(session.browser, session.url, fakePad);
@@ -102,11 +119,11 @@ test('a gamepad: the stick presses past half its travel and lets go below 35 %',
     { x: 0, sent: [[LEFT, false]] },
   ];
   for (const { x, sent } of steps) {
-    await setPad(page, (value) => { window.test_pad.axes[0] = value; }, x);
+    await setPad(page, (value) => { window.testPad.axes[0] = value; }, x);
     assert.deepEqual(await sentKeys(page), sent, `stick at ${x}`);
   }
-  await setPad(page, () => { window.test_pad.axes[1] = -0.9; });
-  await setPad(page, () => { window.test_pad.axes[1] = 0; });
+  await setPad(page, () => { window.testPad.axes[1] = -0.9; });
+  await setPad(page, () => { window.testPad.axes[1] = 0; });
   assert.deepEqual(await sentKeys(page), [[UP, true], [UP, false]]);
 });
 
@@ -135,9 +152,9 @@ test('a key held on the keyboard and on the pad is pressed once and let go when 
   // Unplugged while holding: its keys are let go.
   await setPad(page, press, 14);
   await page.evaluate(() => {
-    window.test_pad.connected = false;
+    window.testPad.connected = false;
     const event = new Event('gamepaddisconnected');
-    event.gamepad = window.test_pad;
+    event.gamepad = window.testPad;
     window.dispatchEvent(event);
   });
   assert.deepEqual(await sentKeys(page), [[LEFT, true], [LEFT, false]]);

@@ -18,23 +18,26 @@ async function cpuByType(cdp) {
 
 async function cpuOver(cdp, page, what) {
   const before = await cpuByType(cdp);
-  const frames = page ? await page.evaluate(() => window.plinkvort.frames_drawn) : 0;
+  const frames = page ? await page.evaluate(() => window.plinkvort.testHooks.framesDrawn) : 0;
   await new Promise((done) => setTimeout(done, seconds * 1000));
   const after = await cpuByType(cdp);
   const share = (type) => (((after[type] || 0) - (before[type] || 0)) / seconds * 100).toFixed(2);
-  const drawn = page ? `, ${((await page.evaluate(() => window.plinkvort.frames_drawn)) - frames) / seconds} pictures drawn a second` : '';
-  console.log(`${what}: renderer ${share('renderer')} % of a core, browser ${share('browser')} %, gpu ${share('gpu')} % (over ${seconds} s${drawn})`);
+  const framesNow = page ? await page.evaluate(() => window.plinkvort.testHooks.framesDrawn) : 0;
+  const drawn = page ? `, ${(framesNow - frames) / seconds} pictures drawn a second` : '';
+  console.log(`${what}: renderer ${share('renderer')} % of a core, browser ${share('browser')} %, ` +
+    `gpu ${share('gpu')} % (over ${seconds} s${drawn})`);
 }
 
 try {
   const loads = [];
   for (let i = 0; i < 5; ++i) {
     const page = await openGame(browser, server.url);
-    loads.push(await page.evaluate(() => window.plinkvort.first_picture_ms));
+    loads.push(await page.evaluate(() => window.plinkvort.testHooks.firstPictureMs));
     await page.context().close();
   }
   loads.sort((a, b) => a - b);
-  console.log(`page load to first picture: median ${loads[2].toFixed(0)} ms (of ${loads.map((t) => t.toFixed(0)).join(', ')} ms)`);
+  const all = loads.map((t) => t.toFixed(0)).join(', ');
+  console.log(`page load to first picture: median ${loads[2].toFixed(0)} ms (of ${all} ms)`);
 
   // The same measure of an empty page, for comparison.
   const cdp = await browser.newBrowserCDPSession();
@@ -59,12 +62,13 @@ try {
   await page.mouse.click(480, 360);  // sound on
   await tap(page, 'Enter');
   await page.waitForTimeout(1800);
-  const latency = await page.evaluate(() => window.plinkvort.speaker.last_latency);
+  const latency = await page.evaluate(() => window.plinkvort.testHooks.lastSoundLatency);
   const context = await page.evaluate(() => ({
     base: window.plinkvort.speaker.context.baseLatency, output: window.plinkvort.speaker.context.outputLatency,
   }));
-  console.log(`sound: from game time to heard ${latency === null ? 'nothing played' : (latency * 1000).toFixed(1) + ' ms'}` +
-    ` (the output's own share: base ${(context.base * 1000).toFixed(1)} ms, output ${(context.output * 1000).toFixed(1)} ms;` +
+  const ms = (seconds) => `${(seconds * 1000).toFixed(1)} ms`;
+  console.log(`sound: from game time to heard ${latency === null ? 'nothing played' : ms(latency)}` +
+    ` (the output's own share: base ${ms(context.base)}, output ${ms(context.output)};` +
     ' play_music to the note\'s start adds up to one sound tick, 1.7 ms)');
   await tap(page, 'KeyP');
   await page.waitForTimeout(1000);

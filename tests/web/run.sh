@@ -13,7 +13,7 @@ fi
 PLINKVORT_HEADLESS=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 export PLINKVORT_HEADLESS
 "$repo/tools/build-web.sh"
-(cd "$here" && npm ci --no-audit --no-fund --loglevel=error)
+"$repo/tools/web-packages.sh"
 cd "$here"
 # One file at a time: each drives the real clock of the browser it starts.
 for tests in ./*.test.mjs; do node --test "$tests"; done

@@ -12,7 +12,7 @@ import { chromium, firefox } from 'playwright-core';
 import { readIndexedPng } from './indexed_png.mjs';
 
 const repo = resolve(fileURLToPath(new URL('.', import.meta.url)), '../..');
-const pageDir = process.env.PLINKVORT_WEB_DIR || join(repo, 'build-web');
+const pageDir = process.env.PLINKVORT_WEB_DIR || join(repo, 'build-web', 'page');
 const headless = process.env.PLINKVORT_HEADLESS;
 // PLINKVORT_BROWSER=firefox runs the tests in Debian's firefox-esr instead,
 // driven over WebDriver BiDi.
@@ -63,7 +63,8 @@ export async function openGame(browser, url, init) {
   page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
   if (init) await page.addInitScript(init);
   await page.goto(url);
-  await page.waitForFunction(() => window.plinkvort && window.plinkvort.first_picture_ms !== null, null, { timeout: 10000 });
+  await page.waitForFunction(() => window.plinkvort && window.plinkvort.testHooks.firstPictureMs !== null, null,
+    { timeout: 10000 });
   page.errors = errors;
   return page;
 }
@@ -142,7 +143,10 @@ export async function canvasPixels(page) {
 // (the first few, and how many).
 export function differences(canvas, expected) {
   if (canvas.width !== expected.width || canvas.height !== expected.height)
-    return { count: Infinity, first: [`canvas is ${canvas.width} x ${canvas.height}, not ${expected.width} x ${expected.height}`] };
+    return {
+      count: Infinity,
+      first: [`canvas is ${canvas.width} x ${canvas.height}, not ${expected.width} x ${expected.height}`],
+    };
   const first = [];
   let count = 0;
   for (const i of expected.pixels) {
@@ -150,7 +154,8 @@ export function differences(canvas, expected) {
     const at = i * 4;
     if (canvas.rgba[at] === r && canvas.rgba[at + 1] === g && canvas.rgba[at + 2] === b) continue;
     if (count++ < 5)
-      first.push(`(${i % expected.width}, ${Math.floor(i / expected.width)}) shows ${[...canvas.rgba.subarray(at, at + 3)]}, not index ${expected.indices[i]} (${[r, g, b]})`);
+      first.push(`(${i % expected.width}, ${Math.floor(i / expected.width)}) shows ` +
+        `${[...canvas.rgba.subarray(at, at + 3)]}, not index ${expected.indices[i]} (${[r, g, b]})`);
   }
   return { count, first };
 }
@@ -162,7 +167,8 @@ export async function waitForPicture(page, expected, what, timeout = 5000) {
   while (true) {
     last = differences(await canvasPixels(page), expected);
     if (last.count === 0) return;
-    if (Date.now() > until) throw new Error(`the page does not show ${what}: ${last.count} pixels differ: ${last.first.join('; ')}`);
+    if (Date.now() > until)
+      throw new Error(`the page does not show ${what}: ${last.count} pixels differ: ${last.first.join('; ')}`);
     await page.waitForTimeout(30);
   }
 }
@@ -187,11 +193,11 @@ export async function paddleLeft(page) {
 // 256 for the 224 prefix), and how often full screen was switched.
 export async function recordKeys(page) {
   await page.evaluate(() => {
-    const page_ = window.plinkvort;
+    const hooks = window.plinkvort.testHooks;
     window.sent = [];
-    window.fullscreen_switches = 0;
-    page_.key_listeners.push((key, down) => window.sent.push([key, down]));
-    page_.toggle_fullscreen = () => { window.fullscreen_switches += 1; };
+    window.fullScreenSwitches = 0;
+    hooks.keyListeners.push((key, down) => window.sent.push([key, down]));
+    hooks.fullScreenSwitch = () => { window.fullScreenSwitches += 1; };
   });
 }
 

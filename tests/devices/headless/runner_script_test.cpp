@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "devices/headless/script.h"
 
@@ -17,21 +18,29 @@ namespace fs = std::filesystem;
 TEST(ScriptTest, TimesAndKeyEvents) {
     Script script;
     std::string error;
-    ASSERT_TRUE(parse_script("s", "# start\n\nat 1.5\ntap enter  # menu\nwait 2\npress LEFT\nstate\nrelease 75\n",
-                             script, error))
+    ASSERT_TRUE(
+        parse_script("s", "# start\n\nat 1.5\ntap enter  # menu\nwait 2\npress LEFT\nstate\nrelease 75\nshot a.png\n",
+                     script, error))
         << error;
-    ASSERT_EQ(script.events.size(), 5u);
-    EXPECT_EQ(script.events[0].time, seconds_to_counts(1.5));
-    EXPECT_EQ(script.events[0].action, ScriptAction::press);
-    EXPECT_EQ(script.events[0].key.make, 28);
-    EXPECT_EQ(script.events[1].time, seconds_to_counts(1.6));
-    EXPECT_EQ(script.events[1].action, ScriptAction::release);
-    EXPECT_EQ(script.events[2].time, seconds_to_counts(1.7) + seconds_to_counts(2.0));
-    EXPECT_TRUE(script.events[2].key.extended);
-    EXPECT_EQ(script.events[3].action, ScriptAction::state);
-    EXPECT_FALSE(script.events[4].key.extended);  // a scan code in decimal
-    EXPECT_EQ(script.events[4].line, 8);
-    EXPECT_EQ(script.end_time, script.events[4].time);
+    std::vector<ScriptEvent> events;
+    ScriptReader reader;
+    for (ScriptEvent event; next_script_event(script, reader, event);) events.push_back(event);
+    ASSERT_EQ(events.size(), 6u);
+    EXPECT_EQ(events[0].time, seconds_to_counts(1.5));
+    EXPECT_EQ(events[0].action, ScriptAction::press);
+    EXPECT_EQ(events[0].key.make, 28);
+    EXPECT_EQ(events[1].time, seconds_to_counts(1.6));
+    EXPECT_EQ(events[1].action, ScriptAction::release);
+    EXPECT_EQ(events[2].time, seconds_to_counts(1.7) + seconds_to_counts(2.0));
+    EXPECT_TRUE(events[2].key.extended);
+    EXPECT_EQ(events[3].action, ScriptAction::state);
+    EXPECT_FALSE(events[4].key.extended);  // a scan code in decimal
+    EXPECT_EQ(events[4].line, 8);
+    EXPECT_EQ(events[5].action, ScriptAction::shot);
+    EXPECT_EQ(events[5].file, "a.png");
+    EXPECT_EQ(script.end_time, events[4].time);
+    EXPECT_EQ(script.first_state_line, 7);
+    EXPECT_TRUE(script.shots);
 }
 
 TEST(ScriptTest, BadLinesNameTheFileTheLineAndTheFault) {

@@ -7,9 +7,9 @@
 #include "devices/keyboard/keyboard.h"
 #include "devices/screen/screen.h"
 #include "devices/screen/vga_tables.h"
-#include "game/game_state.h"
 #include "screens/big_text.h"
 #include "screens/prompts.h"
+#include "state/game_state.h"
 #include "tests/e2e/journeys/journey_run.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "devices/headless/quoted_text.h"
+#include "devices/host_support/quoted_text.h"
 
 std::string quoted(std::string_view text) {
     constexpr std::size_t LONGEST = 80;

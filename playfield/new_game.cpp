@@ -1,10 +1,10 @@
-#include "game/new_game.h"
+#include "playfield/new_game.h"
 
-#include "game/game_state.h"
 #include "playfield/images.h"
 #include "playfield/levels.h"
 #include "playfield/playfield.h"
 #include "playfield/status_bar.h"
+#include "state/game_state.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/number_text.h"
+#include "state/number_text.h"
 
 #include <charconv>
 

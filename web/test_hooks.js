@@ -1,0 +1,37 @@
+// What the browser tests and the measurements watch and replace, kept apart
+// from the page's own state: `window.plinkvort.testHooks`. The page only
+// counts and reports here; nothing in it reads these back.
+/* exported TestHooks */
+'use strict';
+
+class TestHooks {
+  constructor() {
+    this.keyListeners = []; // (pcKey, down) of each key that reaches the game
+    this.soundListeners = []; // (samples, endSeconds, startTime) of each batch of sound scheduled
+    this.fullScreenSwitch = null; // when set, called instead of switching full screen
+    this.framesDrawn = 0;
+    this.runsStarted = 0;
+    this.firstPictureMs = null; // performance.now() when the first picture was drawn
+    this.lastSoundLatency = null; // seconds from a moment of game time to when it is heard
+  }
+
+  // `count` keys just reached the game from one call into the wasm; they are
+  // read back from the host's queue only while a test listens.
+  keysReachedGame(wasm, count) {
+    if (!this.keyListeners.length) return;
+    for (let back = count; back >= 1; --back) {
+      const event = wasm._web_recent_key(back);
+      if (event < 0) continue;
+      for (const listener of this.keyListeners) listener(event & 0xffff, event >> 16 !== 0);
+    }
+  }
+
+  soundScheduled(samples, endSeconds, startTime) {
+    for (const listener of this.soundListeners) listener(Int16Array.from(samples), endSeconds, startTime);
+  }
+
+  pictureDrawn() {
+    this.framesDrawn += 1;
+    if (this.firstPictureMs === null) this.firstPictureMs = performance.now();
+  }
+}
