@@ -2,8 +2,11 @@
 // closes while nothing sounds: plays the paddle's tune after each of N
 // silences, on the SDL audio device the environment names (SDL_AUDIODRIVER,
 // PULSE_SERVER), and prints the distribution of the time from play_music to
-// the first sound tick, which the device's first buffer holds. It is a
-// measurement, not a test: it reports, it checks nothing.
+// the first sound tick: for a tune the device played from its start, the
+// device's first buffer holds that tick; for one the silent player timed
+// (while the device was opening or not yet playing) it is the clock's. Each
+// tune is counted as heard whole, joined mid-tune (faded in) or not heard. It
+// is a measurement, not a test: it reports, it checks nothing.
 //
 //   sound-latency [-n SILENCES] [-s SILENCE_MS]
 #include <unistd.h>
@@ -57,6 +60,7 @@ int main(int argc, char** argv) {
     sound_reset();
     sdl_audio_open();
     std::vector<double> waits;
+    std::vector<double> whole_waits;
     std::uint64_t whole = 0, faded = 0, silent = 0;
     for (int i = 0; i < silences; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(silence_ms));
@@ -69,9 +73,10 @@ int main(int argc, char** argv) {
         const SdlAudioCounts after = sdl_audio_counts();
         if (after.faded_joins != before.faded_joins)
             ++faded;
-        else if (after.joins != before.joins || before.device_playing)
+        else if (after.joins != before.joins || before.device_playing) {
             ++whole;
-        else
+            whole_waits.push_back(waits.back());
+        } else
             ++silent;
     }
     const SdlAudioCounts counts = sdl_audio_counts();
@@ -85,6 +90,11 @@ int main(int argc, char** argv) {
     std::printf("min %.1f  median %.1f  90%% %.1f  99%% %.1f  max %.1f  within 30 ms: %ld of %d\n", sorted.front(),
                 percentile(sorted, 0.5), percentile(sorted, 0.9), percentile(sorted, 0.99), sorted.back(),
                 static_cast<long>(within), silences);
+    if (!whole_waits.empty()) {
+        std::sort(whole_waits.begin(), whole_waits.end());
+        std::printf("of those heard whole: min %.1f  median %.1f  90%% %.1f  max %.1f\n", whole_waits.front(),
+                    percentile(whole_waits, 0.5), percentile(whole_waits, 0.9), whole_waits.back());
+    }
     std::printf("heard whole: %llu, joined mid-tune (faded in): %llu, not heard: %llu\n",
                 static_cast<unsigned long long>(whole), static_cast<unsigned long long>(faded),
                 static_cast<unsigned long long>(silent));
