@@ -66,6 +66,6 @@ window_host() {
 
 window_host >"$work/window.txt" &
 window_pid=$!
-(cd tests/web && PLINKVORT_HEADLESS="$PWD/../../build/plinkvort-headless" node measure.mjs "$seconds")
+PLINKVORT_HEADLESS="$PWD/build/plinkvort-headless" node tools/measure-web.mjs "$seconds"
 wait "$window_pid"
 cat "$work/window.txt"

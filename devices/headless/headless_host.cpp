@@ -86,9 +86,9 @@ bool outputs_apart(std::string& error) {
             return true;
         }
         if (place->second.empty())
-            error = "'" + quoted(path) + "' is both the script and written by " + who;
+            error = in_quotes(path) + " is both the script and written by " + who;
         else
-            error = "'" + quoted(path) + "' is written by both " + place->second + " and " + who;
+            error = in_quotes(path) + " is written by both " + place->second + " and " + who;
         return false;
     };
     if (!host.options.trace_path.empty() && !use(host.options.trace_path, "--trace", false)) return false;

@@ -67,8 +67,8 @@ std::string read_line(std::string_view line, std::int32_t number, std::int64_t& 
     std::string_view argument = next_word(line, at);
     bool has_argument = !argument.empty();
     if (!next_word(line, at).empty()) return "too many words after '" + quoted(word) + "'";
-    auto needs = [&](const char* what) { return "'" + quoted(word) + "' needs " + what; };
-    auto takes_nothing = [&]() { return "'" + quoted(word) + "' takes nothing after it"; };
+    auto needs = [&](const char* what) { return in_quotes(word) + " needs " + what; };
+    auto takes_nothing = [&]() { return in_quotes(word) + " takes nothing after it"; };
     auto add = [&](ScriptAction action, Key key, std::string_view file) {
         out.events[out.count++] = ScriptEvent{now, number, action, key, file};
     };
@@ -82,7 +82,7 @@ std::string read_line(std::string_view line, std::int32_t number, std::int64_t& 
     if (word == "at" || word == "wait") {
         if (!has_argument) return needs("a time in seconds");
         double seconds = 0;
-        if (!parse_seconds(argument, seconds)) return "'" + quoted(argument) + "' is not a time in seconds";
+        if (!parse_seconds(argument, seconds)) return in_quotes(argument) + " is not a time in seconds";
         std::int64_t counts = seconds_to_counts(seconds);
         if (word == "wait") {
             if (!move_on(counts)) return TOO_FAR;
@@ -95,8 +95,8 @@ std::string read_line(std::string_view line, std::int32_t number, std::int64_t& 
         if (!has_argument) return needs("a key");
         auto key = key_for_name(argument);
         if (!key)
-            return "'" + quoted(argument) +
-                   "' is not a key (a scan code 1-127, or left right up down enter esc space a-z 0-9 f1-f12)";
+            return in_quotes(argument) +
+                   " is not a key (a scan code 1-127, or left right up down enter esc space a-z 0-9 f1-f12)";
         if (word == "press") {
             add(ScriptAction::press, *key, {});
         } else if (word == "release") {

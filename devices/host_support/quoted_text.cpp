@@ -21,3 +21,10 @@ std::string quoted(std::string_view text) {
     }
     return out;
 }
+
+std::string in_quotes(std::string_view text) {
+    std::string out(1, '\'');
+    out += quoted(text);
+    out += '\'';
+    return out;
+}

@@ -8,3 +8,8 @@
 // program quote what they print back this way, so a newline or an escape
 // sequence never reaches the terminal as itself.
 std::string quoted(std::string_view text);
+
+// The same between single quotes, for a message that opens with it. Built by
+// appending: GCC 12 misjudges "'" + std::string as an overlapping copy once
+// it is inlined (a false -Wrestrict warning in optimised builds).
+std::string in_quotes(std::string_view text);

@@ -25,7 +25,7 @@
 #include "game/start_up.h"
 #include "screens/prompts.h"
 #include "state/game_state.h"
-#include "tests/window/virtual_pad.h"
+#include "tests/support/virtual_pad.h"
 
 extern "C" void __real__Z9host_pumpv();  // NOLINT: the wrapped host_pump, named as the linker names it
 

@@ -9,9 +9,9 @@
 #include "devices/sound/sound_host.h"
 #include "devices/sound/speaker.h"
 #include "devices/sound/square_voice.h"
-#include "tests/devices/sound/tone_analysis.h"
-#include "tests/devices/sound/wav_reader.h"
 #include "tests/support/headless_fixture.h"
+#include "tests/support/tone_analysis.h"
+#include "tests/support/wav_reader.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Measurements of the web page in Debian's chromium (tools/measure-web.sh runs
 // this): page load to first picture, the renderer's CPU at the title menu and
 // paused, the sound's latency, and the browser features the page relies on.
-//   node tests/web/measure.mjs [SECONDS]    (CPU sampled over SECONDS, default 30)
-import { openGame, startBrowser, startServer, tap } from './support.mjs';
+//   node tools/measure-web.mjs [SECONDS]    (CPU sampled over SECONDS, default 30)
+import { openGame, startBrowser, startServer, tap } from '../tests/web/support.mjs';
 
 const seconds = Number(process.argv[2] || 30);
 const server = await startServer();
