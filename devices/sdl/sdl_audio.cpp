@@ -53,10 +53,13 @@ constexpr auto FIRST_CALLBACK = std::chrono::seconds(10);
 constexpr auto CLOCK_STEP = std::chrono::milliseconds(10);
 // A playing device that has not called back for this long (a sound server
 // holding a new stream before it starts to play it) leaves the player to the
-// clock until it calls again, so that the game is not held meanwhile.
-constexpr auto DEVICE_GAP = std::chrono::milliseconds(80);
-// How long notes wait for the device to open before the clock times them.
+// clock until it calls again, so that the game is not held meanwhile; a
+// thread merely scheduled late on a busy machine calls again well before.
+constexpr auto DEVICE_GAP = std::chrono::milliseconds(250);
+// How long notes wait for the device to open before the clock times them;
+// the first open, as the program starts, has longer.
 constexpr auto GRACE = std::chrono::milliseconds(25);
+constexpr auto FIRST_GRACE = std::chrono::seconds(1);
 // An open device that has played nothing but silence for this long is closed:
 // long enough for what the server holds to be heard to its end, and for the
 // next of a quick run of sounds to find the device still open.
@@ -94,6 +97,7 @@ struct SdlAudio {
     bool clock_notes = false;   // play_music queued notes since the clock thread last looked
     bool device_notes = false;  // and since the device thread last looked
     bool opening = false;       // the device is wanted and not yet playing
+    bool first_open = false;    // that is the first open since sdl_audio_open
     SteadyClock::time_point opening_since;
     bool device_open = false;                    // the device thread holds an open device
     SteadyClock::time_point retry_at;            // no open before this
@@ -143,6 +147,7 @@ void take_over() {
         std::lock_guard<std::mutex> hold(audio.lock);
         audio.joining = false;
         audio.opening = false;
+        audio.first_open = false;
         audio.driver = Driver::device;
         audio.last_busy = steady_ns();
         ++audio.counts.joins;
@@ -267,7 +272,7 @@ void run_on_clock() {
             // The device on its way: the notes wait for it a moment, then are
             // timed from when they came.
             if (audio.opening)
-                audio.clock_wake.wait_until(hold, audio.opening_since + GRACE,
+                audio.clock_wake.wait_until(hold, audio.opening_since + (audio.first_open ? FIRST_GRACE : GRACE),
                                             [] { return audio.closing || !audio.opening || !clock_may_run(); });
             rebase = true;
             continue;
@@ -483,6 +488,7 @@ void run_device() {
         if (!opened) {
             ++audio.counts.failed_opens;
             audio.opening = false;
+            audio.first_open = false;
             audio.retry_at = SteadyClock::now() + RETRY;
             audio.clock_wake.notify_all();
             continue;
@@ -527,6 +533,7 @@ void sdl_audio_open() {
         // Opened at once, so that a missing device is reported at the start;
         // it closes again soon if nothing plays.
         want_device();
+        audio.first_open = true;
     }
     sound_set_wake_player(notes_queued);
     audio.clock_thread = std::thread(run_on_clock);
