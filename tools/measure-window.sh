@@ -214,7 +214,7 @@ start_sound() {
                 ln -sf "$dir/pulse/native" "$dir/native"
             fi
             for _ in $(seq 50); do [ -S "$dir/native" ] && break; sleep 0.1; done
-            [ -S "$dir/native" ] || { echo "$0: the $sound server did not start: $(cat "$dir"/*.log)" >&2; return 1; }
+            [ -S "$dir/native" ] || { echo "$0: the $sound server did not start: $(cat "$dir"/*.log)" >&2; stop "${servers[@]}"; return 1; }
             ;;
     esac
 
