@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the web page into build-web/page/: index.html, plinkvort.js,
-# plinkvort.wasm and favicon.svg, and nothing else, as that folder is what is
-# served. CMake's own files go beside it, to build-web/cmake/.
+# Builds the web page into build-web/page/: index.html, plinkvort.js (with the
+# wasm inside), favicon.svg, manifest.webmanifest, icon-192.png, icon-512.png
+# and service_worker.js, and nothing else, as that folder is what is served.
+# CMake's own files go beside it, to build-web/cmake/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh web

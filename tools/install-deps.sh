@@ -28,9 +28,10 @@ if [ "$route" = test ]; then
   # Installing and packaging: the metadata validators, the Debian package tools.
   packages+=(appstream desktop-file-utils man-db file dpkg-dev fakeroot lintian)
 fi
-# The web page and its browser tests (tools/build-web.sh, tests/web/). npm
+# The web page and its browser tests (tools/build-web.sh, tests/web/); the
+# page's icons are drawn by the native plinkvort-icon (g++, libpng). npm
 # comes with nodejs where that is not Debian's own package.
-web=(emscripten chromium firefox-esr nodejs)
+web=(emscripten g++ libpng-dev chromium firefox-esr nodejs)
 command -v npm >/dev/null || web+=(npm)
 # The window's measurements: Xvfb and the keys, the sound servers (with a
 # session bus of their own for PipeWire), and another game to compare with.

@@ -1,8 +1,11 @@
 // Measurements of the web page in Debian's chromium (tools/measure-web.sh runs
-// this): page load to first picture, the renderer's CPU at the title menu and
-// paused, the sound's latency, and the browser features the page relies on.
+// this): what the page loads and what its service worker keeps, page load to
+// first picture (on a desktop window, and on a phone's at its first visit and
+// from the worker's cache), the renderer's CPU at the title menu and paused,
+// the sound's latency, and the browser features the page relies on.
 //   node tools/measure-web.mjs [SECONDS]    (CPU sampled over SECONDS, default 30)
 import { openGame, startBrowser, startServer, tap } from '../tests/web/support.mjs';
+import { firstPictureOnPhone, pageSizes } from './measure-page-load.mjs';
 
 const seconds = Number(process.argv[2] || 30);
 const server = await startServer();
@@ -38,6 +41,8 @@ try {
   loads.sort((a, b) => a - b);
   const all = loads.map((t) => t.toFixed(0)).join(', ');
   console.log(`page load to first picture: median ${loads[2].toFixed(0)} ms (of ${all} ms)`);
+  await pageSizes(browser, server.url);
+  await firstPictureOnPhone(browser, server.url);
 
   // The same measure of an empty page, for comparison.
   const cdp = await browser.newBrowserCDPSession();

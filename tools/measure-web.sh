@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Measures the web page against the window host, in one run:
-#   - the sizes of plinkvort.wasm and plinkvort.js;
-#   - page load to first picture, the sound's latency, the features used;
+#   - the sizes of the page's files, of what the page loads and of what its
+#     service worker keeps;
+#   - page load to first picture (on a desktop window, and on a phone's), the
+#     sound's latency, the features used;
 #   - CPU at the title menu and paused over SECONDS (default 30): the
 #     browser's renderer process, and the window host under Xvfb, side by side;
 #   - the game's work per play frame compiled to WebAssembly (node) and natively.
@@ -16,7 +18,7 @@ cmake -S . -B build >/dev/null
 cmake --build build --target plinkvort plinkvort-headless frame_timing -j"$(nproc)" >/dev/null
 tools/web-packages.sh
 
-echo "plinkvort.wasm: $(stat -c %s build-web/page/plinkvort.wasm) bytes, plinkvort.js: $(stat -c %s build-web/page/plinkvort.js) bytes"
+echo "the page's files: $(cd build-web/page && find . -maxdepth 1 -type f -printf '%f %s B\n' | sort | paste -sd, - | sed 's/,/, /g')"
 for run in 1 2 3; do
     echo "run $run: wasm (node $(node --version)): $(node build-web/cmake/frame_timing.js)"
     echo "run $run: native:              $(build/bench/frame_timing)"

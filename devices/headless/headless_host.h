@@ -4,12 +4,22 @@
 #include <string>
 
 #include "devices/headless/script.h"
+#include "devices/replay/replay_format.h"
 
 // The headless host: the game on a virtual clock, fed by a script.
 struct HeadlessOptions {
     double clock_start = 43200.0;  // time of day at which the run starts, seconds
     std::string trace_path;        // --trace
     std::string wav_path;          // --wav
+    std::string end_shot_path;     // --end-shot: the last picture, as a script's shot
+    // --record: the run recorded, the header's program and game behaviour
+    // versions given by the program.
+    std::string record_path;
+    RecordingHeader record_header;
+    // --replay: the recording played instead of a script (kept, not copied),
+    // and its name for messages.
+    const Recording* replay = nullptr;
+    std::string replay_name;
     // What the script was read from (descriptor_identity): no output may write it.
     std::string script_identity;
     // The runner ends the process at the script's end and on host_exit; tests

@@ -21,11 +21,11 @@ struct ScriptEvent {
 // text again, one by one, as the run reaches them, so that a long script
 // costs its own size and little more.
 struct Script {
-    std::string name;               // as given on the command line, for messages
-    std::string text;               // the script itself
-    std::int64_t end_time;          // the run ends here
-    std::int32_t first_state_line;  // 0 when the script has no state line
-    bool shots;                     // whether it has a shot line
+    std::string name;                   // as given on the command line, for messages
+    std::string text;                   // the script itself
+    std::int64_t end_time = 0;          // the run ends here
+    std::int32_t first_state_line = 0;  // 0 when the script has no state line
+    bool shots = false;                 // whether it has a shot line
 };
 
 // Where reading a script's events has got to.

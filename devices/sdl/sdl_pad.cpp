@@ -13,6 +13,7 @@
 
 #include "devices/host_support/pad_map.h"
 #include "devices/host_support/quoted_text.h"
+#include "devices/replay/recorder.h"
 
 namespace {
 
@@ -35,9 +36,9 @@ PadsState pads;
 void send(const KeyEdges& edges, std::int64_t now) {
     for (int i = 0; i < edges.count; ++i) {
         if (edges.edge[i].down)
-            keyboard_key_down(edges.edge[i].key, now);
+            feed_key_down(edges.edge[i].key, now);
         else
-            keyboard_key_up(edges.edge[i].key);
+            feed_key_up(edges.edge[i].key);
     }
 }
 

@@ -39,12 +39,15 @@ int on_x_error(Display* connection, XErrorEvent* error) {
 // still waits on its condition (which then never returns); instead the
 // speaker stops, its thread ends, and the program ends as a closed window
 // does. Xlib ends the program itself if this returns, so it never does.
+void (*display_gone_words)() = nullptr;
+
 int on_x_io_error(Display*) {
     static bool ending = false;
     if (!ending) {
         ending = true;
         std::fprintf(stderr, "plinkvort: the display went away\n");
         sdl_audio_close();
+        if (display_gone_words) display_gone_words();
     }
     _exit(0);
 }
@@ -94,6 +97,8 @@ bool x11_window_size(int& width, int& height) {
 }
 
 bool x11_window_gone() { return gone.load(); }
+
+void x11_on_display_gone(void (*last_words)()) { display_gone_words = last_words; }
 
 bool x11_wait_for_events(int milliseconds) {
     if (!display) return false;

@@ -11,6 +11,10 @@
 // nothing on other video drivers.
 void x11_watch_window(SDL_Window* window);
 
+// Called when the display's connection breaks, just before the program ends
+// (to finish what must be finished, as a recording); none by default.
+void x11_on_display_gone(void (*last_words)());
+
 // An SDL_SYSWMEVENT: whether it tells that the watched window was destroyed.
 bool x11_window_destroyed(const SDL_Event& event);
 

@@ -3,7 +3,8 @@
 # from a fresh run of the headless runner, and the screenshots of docs/ that
 # the same run shoots (tools/make-screenshots.sh). Only for a change that is
 # meant to alter play (new screens, sound timing, rules): look at the new
-# screenshots and the trace diff before committing them.
+# screenshots and the trace diff before committing them, and raise
+# GAME_BEHAVIOUR_VERSION (game/behaviour_version.h; BehaviourVersionTest says how).
 #   tests/e2e/regenerate_game.sh [path/to/plinkvort-headless]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"

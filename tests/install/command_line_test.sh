@@ -16,8 +16,8 @@ trap 'rm -rf "$work"' EXIT
 # escapes read as printf %b does) | status | first line | where standard
 # output goes (a file, or "closed"; the terminal's capture when left out)
 cases=(
-    "game|--help|0|usage: plinkvort [--fullscreen] [--window WIDTHxHEIGHT]"
-    "game|-h|0|usage: plinkvort [--fullscreen] [--window WIDTHxHEIGHT]"
+    "game|--help|0|usage: plinkvort [--fullscreen] [--window WIDTHxHEIGHT] [--record FILE]"
+    "game|-h|0|usage: plinkvort [--fullscreen] [--window WIDTHxHEIGHT] [--record FILE]"
     "game|--version|0|plinkvort $version"
     "game|--bogus|2|plinkvort: unknown option '--bogus' (see plinkvort --help)"
     "game|-x|2|plinkvort: unknown option '-x' (see plinkvort --help)"
@@ -41,12 +41,20 @@ cases=(
     "game|--version|2|plinkvort: cannot write standard output: Bad file descriptor|closed"
     "headless|--version|2|plinkvort-headless: cannot write standard output: No space left on device|/dev/full"
     "game|--bogus --help|2|plinkvort: unknown option '--bogus' (see plinkvort --help)"
+    "game|--record|2|plinkvort: --record needs a file name (see plinkvort --help)"
+    "game|--replay|2|plinkvort: --replay needs a file name (see plinkvort --help)"
+    "game|--record a --replay b|2|plinkvort: --record records a game played, not a replay (see plinkvort --help)"
+    "game|--replay-speed 2|2|plinkvort: --replay-speed needs --replay (see plinkvort --help)"
+    "game|--replay a --replay-speed 17|2|plinkvort: --replay-speed needs a whole number from 1 to 16 (see plinkvort --help)"
+    "game|--replay a --replay-speed 1.5|2|plinkvort: --replay-speed needs a whole number from 1 to 16 (see plinkvort --help)"
+    "game|--replay /no/such.rec|2|plinkvort: cannot replay '/no/such.rec': cannot read it: No such file or directory"
+    "game|--record /no/such/folder/r.rec|2|plinkvort: cannot record: cannot write '/no/such/folder/r.rec': No such file or directory"
     # Accepted: the game goes on to open its window and finds no display.
     "game||1|plinkvort: cannot open a window: no display ("
     "game|--fullscreen|1|plinkvort: cannot open a window: no display ("
     "game|--window 640x480|1|plinkvort: cannot open a window: no display ("
     "game|--window=320x240 --fullscreen|1|plinkvort: cannot open a window: no display ("
-    "headless|--help|0|usage: plinkvort-headless [--clock-start SECONDS] [--trace FILE] [--wav FILE] SCRIPT"
+    "headless|--help|0|usage: plinkvort-headless [--clock-start SECONDS] [OUTPUTS] [--record FILE] SCRIPT"
     "headless|--version|0|plinkvort-headless $version"
     "headless|--bogus|2|plinkvort-headless: unknown option '--bogus'"
     # Control bytes in an argument are shown escaped, never sent to the terminal.

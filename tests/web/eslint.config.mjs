@@ -59,6 +59,12 @@ export default [
     files: ['web/**/*.js'],
     languageOptions: { sourceType: 'script', globals: globals.browser },
   },
+  // The service worker runs in a worker of its own, with the build's list of
+  // files before it.
+  {
+    files: ['web/service_worker.js'],
+    languageOptions: { sourceType: 'script', globals: globals.serviceworker },
+  },
   // The emscripten libraries: their globals are the emscripten runtime's.
   {
     files: ['devices/web/web_bridge.js', 'bench/frame_timing/timing_bridge.js'],

@@ -4,23 +4,18 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import {
-  browserSession, canvasPixels, headlessShots, openGame, paddleLeft, stablePicture, tap, tapUntil,
-  waitForPicture,
+  browserSession, canvasPixels, headlessShots, openGame, paddleLeft, shotTimes, stablePicture, tap, tapUntil,
+  titleScreen, waitForPicture,
 } from './support.mjs';
 
 const session = browserSession();
-const times = (from, to, step) =>
-  Array.from({ length: Math.round((to - from) / step) + 1 }, (_, i) => +(from + i * step).toFixed(3));
-
-// The title screen over its first seconds: everything but the pulsing outline.
-const title = () => stablePicture(headlessShots([], times(0.5, 3, 0.25)));
 // "Get Ready!" with the status bar, the bricks and the paddle at the serve.
-const getReady = () => stablePicture(headlessShots(['at 0.3', 'tap enter'], times(0.6, 1.3, 0.1)));
+const getReady = () => stablePicture(headlessShots(['at 0.3', 'tap enter'], shotTimes(0.6, 1.3, 0.1)));
 // The title with Options, then Exit, chosen (the outline pulses).
 const titleAt = (downs) =>
-  stablePicture(headlessShots(['at 0.3', ...Array(downs).fill('tap down')], times(1.2, 2.4, 0.2)));
+  stablePicture(headlessShots(['at 0.3', ...Array(downs).fill('tap down')], shotTimes(1.2, 2.4, 0.2)));
 // Paused at any moment from 1.1 to 2.1 s after Enter, before the first brick.
-const paused = () => stablePicture(times(1.4, 2.4, 0.05).flatMap((at) =>
+const paused = () => stablePicture(shotTimes(1.4, 2.4, 0.05).flatMap((at) =>
   headlessShots(['at 0.3', 'tap enter', `at ${at}`, 'tap p'], [at + 0.3, at + 0.8])));
 
 async function startGame(page) {
@@ -46,15 +41,15 @@ async function waitForServe(page) {
 test('the title screen shows as the headless runner draws it, from a sub-path', async () => {
   const page = await openGame(session.browser, session.url);
   assert.match(session.url, /\/games\/plinkvort\/$/);
-  await waitForPicture(page, title(), 'the title screen');
+  await waitForPicture(page, titleScreen(), 'the title screen');
   assert.deepEqual(page.errors, []);
 });
 
 test('Down and Enter open the options screen', async () => {
   const page = await openGame(session.browser, session.url);
-  await waitForPicture(page, title(), 'the title screen');
+  await waitForPicture(page, titleScreen(), 'the title screen');
   await tapUntil(page, 'ArrowDown', titleAt(1), 'the title with Options chosen');
-  const options = stablePicture(headlessShots(['at 0.3', 'tap down', 'tap enter'], times(1.2, 3, 0.2)));
+  const options = stablePicture(headlessShots(['at 0.3', 'tap down', 'tap enter'], shotTimes(1.2, 3, 0.2)));
   await tapUntil(page, 'Enter', options, 'the options screen');
 });
 
@@ -106,12 +101,12 @@ test('P pauses, and Q then Y return to the title', async () => {
   await tap(page, 'KeyP');
   await tap(page, 'KeyQ');
   await tap(page, 'KeyY');
-  await waitForPicture(page, title(), 'the title screen after quitting');
+  await waitForPicture(page, titleScreen(), 'the title screen after quitting');
 });
 
 test('Exit shows the text screen, and Play again starts the program afresh', async () => {
   const page = await openGame(session.browser, session.url);
-  await waitForPicture(page, title(), 'the title screen');
+  await waitForPicture(page, titleScreen(), 'the title screen');
   await tapUntil(page, 'ArrowDown', titleAt(1), 'the title with Options chosen');
   await tapUntil(page, 'ArrowDown', titleAt(2), 'the title with Exit chosen');
   await tap(page, 'Enter');
@@ -125,6 +120,6 @@ test('Exit shows the text screen, and Play again starts the program afresh', asy
   await waitForPicture(page, text, 'the blank text screen');
   await page.waitForSelector('#play-again', { state: 'visible' });
   await page.click('#play-again');
-  await waitForPicture(page, title(), 'the title screen of a new run');
+  await waitForPicture(page, titleScreen(), 'the title screen of a new run');
   assert.equal(await page.evaluate(() => window.plinkvort.testHooks.runsStarted), 2);
 });

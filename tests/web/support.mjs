@@ -12,15 +12,16 @@ import { chromium, firefox } from 'playwright-core';
 import { readIndexedPng } from './indexed_png.mjs';
 
 const repo = resolve(fileURLToPath(new URL('.', import.meta.url)), '../..');
-const pageDir = process.env.PLINKVORT_WEB_DIR || join(repo, 'build-web', 'page');
+export const pageDir = process.env.PLINKVORT_WEB_DIR || join(repo, 'build-web', 'page');
 const headless = process.env.PLINKVORT_HEADLESS;
 // PLINKVORT_BROWSER=firefox runs the tests in Debian's firefox-esr instead,
 // driven over WebDriver BiDi.
-const browserName = process.env.PLINKVORT_BROWSER || 'chromium';
+export const browserName = process.env.PLINKVORT_BROWSER || 'chromium';
 
-// The static server, serving the page from a sub-path as a player's host might.
-export async function startServer() {
-  const server = spawn(process.execPath, [join(repo, 'tools/serve-web.mjs'), pageDir, '--prefix', '/games/plinkvort/'],
+// The static server, serving the page (or another folder) from a sub-path as
+// a player's host might.
+export async function startServer(dir = pageDir) {
+  const server = spawn(process.execPath, [join(repo, 'tools/serve-web.mjs'), dir, '--prefix', '/games/plinkvort/'],
     { stdio: ['ignore', 'pipe', 'inherit'] });
   const lines = createInterface({ input: server.stdout });
   const url = await new Promise((ok, fail) => {
@@ -116,6 +117,12 @@ export function headlessShots(lines, times) {
     rmSync(work, { recursive: true, force: true });
   }
 }
+
+export const shotTimes = (from, to, step) =>
+  Array.from({ length: Math.round((to - from) / step) + 1 }, (_, i) => +(from + i * step).toFixed(3));
+
+// The title screen over its first seconds: everything but the pulsing outline.
+export const titleScreen = () => stablePicture(headlessShots([], shotTimes(0.5, 3, 0.25)));
 
 // The pixels that keep one colour index in every shot: what the page must
 // show exactly while the game is on that screen, whatever moment it is read.
