@@ -14,7 +14,7 @@ case "$route" in
   play | package | test | web | measure) ;;
   *) echo "usage: tools/install-deps.sh [play | package | test | web | measure]" >&2; exit 2 ;;
 esac
-packages=(cmake g++ make pkg-config libsdl2-dev libasound2-dev libx11-dev libpng-dev)
+packages=(cmake g++ make pkg-config libsdl2-dev libasound2-dev libpulse-dev libx11-dev libpng-dev)
 # The Debian package: cpack reads the programs' libraries with dpkg-shlibdeps
 # (dpkg-dev), which looks at each file with file.
 [ "$route" = package ] && packages+=(dpkg-dev file)

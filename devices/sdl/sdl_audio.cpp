@@ -26,11 +26,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <thread>
 
 #include "devices/sdl/alsa_messages.h"
+#include "devices/sdl/pulse_audio.h"
 #include "devices/sound/note_queue.h"
 #include "devices/sound/sound_host.h"
 #include "devices/sound/speaker.h"
@@ -313,6 +315,11 @@ struct Closer {
 struct DeviceThread {
     bool subsystem = false;
     SDL_AudioDeviceID device = 0;
+    // The sound server's stream, connected once and corked while closed; the
+    // SDL device is used only where there is no server to connect to.
+    bool pulse = false;         // connected
+    bool pulse_open = false;    // playing: uncorked
+    std::uintptr_t pulse_generation = 0;
     bool had_sound = false;  // a device played since the silence was last explained
 };
 
@@ -350,9 +357,26 @@ void quit_subsystem(DeviceThread& d) {
     d.subsystem = false;
 }
 
+// The sound server's stream is tried first unless SDL_AUDIODRIVER names
+// another of SDL's drivers (the disk driver's recordings, the dummy driver).
+bool server_wanted() {
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    return driver == nullptr || *driver == '\0' || std::strcmp(driver, "pulseaudio") == 0;
+}
+
+void fill_samples(void* generation, std::int16_t* samples, int frames) {
+    fill_buffer(generation, reinterpret_cast<Uint8*>(samples), frames * 2);
+}
+
 // Opens the device, `lock` not held. False, with the reason on stderr the
 // first time, when there is none.
 bool open_device(DeviceThread& d) {
+    if (!d.pulse && server_wanted()) d.pulse = pulse_connect(fill_samples);
+    if (d.pulse) {
+        d.pulse_generation = audio.generation.fetch_add(1) + 1;
+        d.pulse_open = true;
+        return true;
+    }
     alsa_messages_hold();
     if (!d.subsystem && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) d.subsystem = true;
     if (d.subsystem) {
@@ -408,6 +432,8 @@ bool hand_to_clock(bool only_if_idle) {
 }
 
 void close_device(DeviceThread& d) {
+    if (d.pulse_open) pulse_cork();
+    d.pulse_open = false;
     if (!d.device) return;
     finish_closing();
     {
@@ -418,12 +444,31 @@ void close_device(DeviceThread& d) {
     d.device = 0;
 }
 
+void disconnect_server(DeviceThread& d) {
+    if (d.pulse) pulse_disconnect();
+    d.pulse = false;
+}
+
+// The device starts to play, `lock` not held.
+void start_device(DeviceThread& d) {
+    if (d.pulse_open)
+        pulse_play(reinterpret_cast<void*>(d.pulse_generation));
+    else
+        SDL_PauseAudioDevice(d.device, 0);
+}
+
+bool device_stopped(const DeviceThread& d) {
+    if (d.pulse_open) return !pulse_alive();
+    return SDL_GetAudioDeviceStatus(d.device) == SDL_AUDIO_STOPPED;
+}
+
 // The device has stopped (its server went away, or it stopped calling back):
 // the game plays on silently, and the device is tried again with the next
 // notes after a while.
 void lose_device(DeviceThread& d, const char* why) {
     hand_to_clock(false);
     close_device(d);
+    disconnect_server(d);
     quit_subsystem(d);
     std::lock_guard<std::mutex> hold(audio.lock);
     audio.retry_at = SteadyClock::now() + RETRY;
@@ -447,7 +492,7 @@ void watch_device(DeviceThread& d, std::unique_lock<std::mutex>& hold) {
             seen = audio.callbacks.load();
             moved = now;
         }
-        const bool stopped = SDL_GetAudioDeviceStatus(d.device) == SDL_AUDIO_STOPPED;
+        const bool stopped = device_stopped(d);
         // A sound server may take a second or two to start a new stream.
         const auto stall = audio.joining ? FIRST_CALLBACK : STALLED;
         if (stopped || now - moved >= stall) {
@@ -499,13 +544,14 @@ void run_device() {
         audio.device_open = true;
         audio.joining = true;
         hold.unlock();
-        SDL_PauseAudioDevice(d.device, 0);
+        start_device(d);
         hold.lock();
         watch_device(d, hold);
     }
     hold.unlock();
     hand_to_clock(false);
     close_device(d);
+    disconnect_server(d);
     quit_subsystem(d);
     {
         std::lock_guard<std::mutex> stop(closer.lock);
