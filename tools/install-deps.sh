@@ -27,6 +27,9 @@ if [ "$route" = test ]; then
   packages+=(clang libclang-rt-14-dev llvm sox util-linux time)
   # Installing and packaging: the metadata validators, the Debian package tools.
   packages+=(appstream desktop-file-utils man-db file dpkg-dev fakeroot lintian)
+  # The window's sound through a sound server of the test's own, recorded
+  # from its sink (parec, pactl).
+  packages+=(pulseaudio pulseaudio-utils)
 fi
 # The web page and its browser tests (tools/build-web.sh, tests/web/); the
 # page's icons are drawn by the native plinkvort-icon (g++, libpng). npm

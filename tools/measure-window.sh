@@ -39,7 +39,8 @@
 # (state "menu", SECONDS).
 # CPU is the time all the program's threads ran, as a share of one core;
 # wake-ups are all its threads' context switches; the server's are those of
-# its processes, measured over the same time. RSS and threads are read at the
+# its processes, measured over the same time (a thread that ends during a
+# state is left out of it). RSS and threads are read at the
 # end of the state. It is a measurement, not a test: it reports, it checks
 # nothing.
 # Needs Xvfb, xdotool, xlogo, cmp, awk and /proc (tools/install-deps.sh test),
@@ -102,17 +103,21 @@ trap cleanup EXIT
 
 now_ns() { date +%s%N; }
 
-# Run time (ns) and context switches of all the threads of the processes named.
+# Run time (ns) and context switches of each thread of the processes named,
+# as "tid:run:switches" words. A thread's figures only grow, so the change
+# over a state is summed thread by thread: a thread that started meanwhile
+# counts from zero, and one that ended meanwhile is left out (its last
+# figures went with it), so no figure comes out negative.
 sample() {
-    local run=0 switches=0 pid task value
+    local pid task value switches
     for pid in "$@"; do
         for task in /proc/"$pid"/task/*; do
             read -r value _ <"$task/schedstat" 2>/dev/null || continue
-            run=$((run + value))
-            switches=$((switches + $(awk '/ctxt_switches/ {n += $2} END {print n + 0}' "$task/status" 2>/dev/null || echo 0)))
+            switches=$(awk '/ctxt_switches/ {n += $2} END {print n + 0}' "$task/status" 2>/dev/null || echo 0)
+            printf '%s:%s:%s ' "${task##*/}" "$value" "$switches"
         done
     done
-    echo "$run $switches"
+    echo
 }
 
 # measure PID SECONDS OUT STATE [SERVER_PID...]: appends
@@ -130,10 +135,24 @@ measure() {
     awk -v s="$start" -v e="$end" -v ss="$server_start" -v se="$server_end" -v t0="$t0" -v t1="$t1" -v state="$state" \
         -v rss="$(awk '/VmRSS/ {print $2}' /proc/"$pid"/status)" \
         -v threads="$(awk '/Threads/ {print $2}' /proc/"$pid"/status)" '
+        # change(BEFORE, AFTER, OUT): OUT[1] run ns, OUT[2] switches, summed
+        # over the threads still there at the end.
+        function change(before, after, out,    n, i, f, was_run, was_sw) {
+            n = split(before, words, " ")
+            for (i = 1; i <= n; i++) { split(words[i], f, ":"); was_run[f[1]] = f[2]; was_sw[f[1]] = f[3] }
+            out[1] = 0; out[2] = 0
+            n = split(after, words, " ")
+            for (i = 1; i <= n; i++) {
+                split(words[i], f, ":")
+                out[1] += f[2] - (f[1] in was_run ? was_run[f[1]] : 0)
+                out[2] += f[3] - (f[1] in was_sw ? was_sw[f[1]] : 0)
+            }
+        }
         BEGIN {
-            split(s, a, " "); split(e, b, " "); split(ss, c, " "); split(se, d, " "); wall = (t1 - t0) / 1e9
-            printf "%s %.2f %.0f %.1f %d %.2f %.0f\n", state, 100 * (b[1] - a[1]) / 1e9 / wall, (b[2] - a[2]) / wall,
-                rss / 1024, threads, 100 * (d[1] - c[1]) / 1e9 / wall, (d[2] - c[2]) / wall
+            wall = (t1 - t0) / 1e9
+            change(s, e, game); change(ss, se, server)
+            printf "%s %.2f %.0f %.1f %d %.2f %.0f\n", state, 100 * game[1] / 1e9 / wall, game[2] / wall,
+                rss / 1024, threads, 100 * server[1] / 1e9 / wall, server[2] / wall
         }' >>"$out"
 }
 
@@ -338,7 +357,7 @@ one_run() {
 echo "method: ${runs} runs of the programs side by side, each under its own Xvfb 1280x1024x24 and sound server;"
 echo "        states of ${seconds} s (title at most 12 s, get ready 0.7 s, play at most 2 s, after tune 0.6 s); medians"
 echo "load average $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) cores"
-for run in $(seq "$runs"); do
+for _ in $(seq "$runs"); do
     children=()
     index=0
     for program in "$@"; do

@@ -121,8 +121,8 @@ bool pulse_connect(PulseFill fill) {
     pa_context_set_state_callback(pulse.context, on_context_state, nullptr);
     // No server is started for us: without one the window falls back to SDL's
     // drivers.
-    bool ready = pa_context_connect(pulse.context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0 &&
-                 context_ready() && open_stream();
+    bool ready = pa_context_connect(pulse.context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0 && context_ready() &&
+                 open_stream();
     if (!ready) pulse.alive = false;
     pa_threaded_mainloop_unlock(pulse.loop);
     if (!ready) pulse_disconnect();

@@ -1,13 +1,16 @@
-// The speaker on an SDL2 audio device that is open only while something
-// sounds. A sound server keeps an open stream running (and filling it with
-// silence) for as long as it is open, whether the device is paused or not, so
-// the stream is closed once nothing has sounded for a while and opened again
-// when the next notes come.
+// The speaker on a device that plays only while something sounds: the sound
+// server's stream, connected once through libpulse and corked while silent,
+// or where there is no server an SDL2 audio device. SDL keeps an open stream
+// running (and filling it with silence) whether the device is paused or not,
+// so an SDL device is closed once nothing has sounded for a while and opened
+// again when the next notes come. "Opening" and "closing" below are uncorking
+// and corking for the server's stream.
 //
 // Two threads of the host's own run beside the game and the device's
 // callback:
-//  - the device thread opens and closes the device (a sound server can take
-//    seconds to answer) and watches an open one for a stall or a lost server;
+//  - the device thread connects, opens and closes the device (a sound server
+//    can take seconds to answer) and watches an open one for a stall or a
+//    lost server;
 //  - the clock thread runs the player on the system clock, silently, whenever
 //    the device does not: while it opens, when it is closed and notes come,
 //    when there is none at all.
@@ -317,8 +320,8 @@ struct DeviceThread {
     SDL_AudioDeviceID device = 0;
     // The sound server's stream, connected once and corked while closed; the
     // SDL device is used only where there is no server to connect to.
-    bool pulse = false;         // connected
-    bool pulse_open = false;    // playing: uncorked
+    bool pulse = false;       // connected
+    bool pulse_open = false;  // playing: uncorked
     std::uintptr_t pulse_generation = 0;
     bool had_sound = false;  // a device played since the silence was last explained
 };

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 
-// The speaker on the SDL2 audio device: the device's callback runs the player
-// and renders its samples, so tunes keep the device's own clock. The device is
-// open only while something sounds (and a moment after): a sound server costs
-// nothing while the game is silent. Whenever the device does not play (while
+// The speaker on the sound server's stream (libpulse) or, without a server,
+// on the SDL2 audio device: the device's callback runs the player and renders
+// its samples, so tunes keep the device's own clock. The device plays only
+// while something sounds (and a moment after; the server's stream is corked
+// meanwhile, an SDL device closed): a sound server costs nothing while the
+// game is silent. Whenever the device does not play (while
 // it opens, when it is closed, when none can be opened or one stops calling
 // back or loses its server) the player runs on the system clock instead,
 // silently, so no wait can hang; a missing device is said once on stderr, and
