@@ -374,6 +374,12 @@ void fill_samples(void* generation, std::int16_t* samples, int frames) {
 // Opens the device, `lock` not held. False, with the reason on stderr the
 // first time, when there is none.
 bool open_device(DeviceThread& d) {
+    // A server that went away while the stream was corked is connected to
+    // afresh: it may have come back since.
+    if (d.pulse && !pulse_alive()) {
+        pulse_disconnect();
+        d.pulse = false;
+    }
     if (!d.pulse && server_wanted()) d.pulse = pulse_connect(fill_samples);
     if (d.pulse) {
         d.pulse_generation = audio.generation.fetch_add(1) + 1;
@@ -544,6 +550,15 @@ void run_device() {
         if (audio.said_silent && !d.had_sound) std::fprintf(stderr, "plinkvort: sound is back\n");
         audio.said_silent = false;
         d.had_sound = true;
+        if (d.pulse_open && !audio.device_notes && player_idle()) {
+            // Connected, with nothing to play yet (the open as the program
+            // starts): the stream stays corked, the server's sink untouched.
+            d.pulse_open = false;
+            audio.opening = false;
+            audio.first_open = false;
+            audio.clock_wake.notify_all();
+            continue;
+        }
         audio.device_open = true;
         audio.joining = true;
         hold.unlock();

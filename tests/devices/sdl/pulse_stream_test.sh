@@ -53,7 +53,7 @@ cat "$dir/report.txt"
 # Bursts of sound: runs of samples, any of them not zero, with at least 0.5 s
 # (24000 samples) of silence before each.
 bursts=$(od -An -v -t d2 -w2 "$dir/sink.raw" | awk '
-    { if ($1 != 0) { if (quiet >= 24000 || !started) bursts++ quiet = 0; started = 1 } else quiet++ }
+    { if ($1 != 0) { if (quiet >= 24000 || !started) bursts++; quiet = 0; started = 1 } else quiet++ }
     END { print bursts + 0 }')
 echo "bursts of sound at the sink: $bursts of $tunes tunes"
 grep -q "(0 failed)" "$dir/report.txt" || { echo "FAIL: the stream did not open"; exit 1; }
