@@ -13,11 +13,14 @@
 
 namespace {
 
-// The server holds about 30 ms of samples and asks for more every 10 ms or
-// so: the first note after a silence is heard as soon as it is written, and a
-// note in play within a buffer.
-constexpr std::uint32_t TARGET_BYTES = SAMPLE_RATE * 2 * 30 / 1000;
-constexpr std::uint32_t REQUEST_BYTES = SAMPLE_RATE * 2 * 10 / 1000;
+// The stream holds 40 ms of samples. The server sets its sink's latency to
+// half of what is left after two requests, (40 - 2 * 5) / 2 = 15 ms, and asks
+// for samples as its sink plays them, about 70 times a second: a shorter sink
+// latency costs the server and the game more wake-ups while sounds play, a
+// longer buffer delays the notes queued while one plays. The first note after
+// a silence is written as the stream is uncorked.
+constexpr std::uint32_t TARGET_BYTES = SAMPLE_RATE * 2 * 40 / 1000;
+constexpr std::uint32_t REQUEST_BYTES = SAMPLE_RATE * 2 * 5 / 1000;
 
 struct Pulse {
     pa_threaded_mainloop* loop = nullptr;
