@@ -2,9 +2,12 @@
 // this): what the page loads and what its service worker keeps, page load to
 // first picture (on a desktop window, and on a phone's at its first visit and
 // from the worker's cache), the renderer's CPU at the title menu and paused,
-// the sound's latency, and the browser features the page relies on.
+// the sound's latency, and the browser features the page relies on; then,
+// on a phone with the touch buttons shown, the renderer's CPU and the
+// browser's style and layout passes at the title menu and paused.
 //   node tools/measure-web.mjs [SECONDS]    (CPU sampled over SECONDS, default 30)
 import { openGame, startBrowser, startServer, tap } from '../tests/web/support.mjs';
+import { PHONE, fingersOn, touchTap } from '../tests/web/touch_support.mjs';
 import { firstPictureOnPhone, pageSizes } from './measure-page-load.mjs';
 
 const seconds = Number(process.argv[2] || 30);
@@ -78,6 +81,34 @@ try {
   await tap(page, 'KeyP');
   await page.waitForTimeout(1000);
   await cpuOver(cdp, page, 'paused');
+  await page.context().close();
+
+  // A phone, the touch buttons shown: what they add at the title and paused,
+  // the browser's own style and layout passes while they sit unchanged,
+  // beside the game's pictures.
+  const phone = await openGame(browser, server.url, undefined, PHONE);
+  const pageCdp = await phone.context().newCDPSession(phone);
+  await pageCdp.send('Performance.enable');
+  const passes = async () => {
+    const { metrics } = await pageCdp.send('Performance.getMetrics');
+    const value = (name) => metrics.find((metric) => metric.name === name).value;
+    return { style: value('RecalcStyleCount'), layout: value('LayoutCount') };
+  };
+  const passesOver = async (what) => {
+    const before = await passes();
+    await cpuOver(cdp, phone, what);
+    const after = await passes();
+    console.log(`${what}: ${((after.style - before.style) / seconds).toFixed(2)} style and ` +
+      `${((after.layout - before.layout) / seconds).toFixed(2)} layout passes a second`);
+  };
+  await phone.waitForTimeout(2000);
+  await passesOver('phone, title menu, touch buttons shown');
+  const fingers = await fingersOn(phone);
+  await touchTap(phone, fingers, 'Enter');
+  await phone.waitForTimeout(1800);
+  await touchTap(phone, fingers, 'Pause');
+  await phone.waitForTimeout(1000);
+  await passesOver('phone, paused, touch buttons shown');
 } finally {
   await browser.close();
   server.stop();

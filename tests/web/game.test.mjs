@@ -3,39 +3,17 @@
 // of the same screen.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
+import { getReady, paused, titleAt, waitForServe } from './screens.mjs';
 import {
-  browserSession, canvasPixels, headlessShots, openGame, paddleLeft, shotTimes, stablePicture, tap, tapUntil,
-  titleScreen, waitForPicture,
+  browserSession, canvasPixels, coveringCanvas, headlessShots, openGame, paddleLeft, shotTimes, stablePicture, tap,
+  tapUntil, titleScreen, waitForPicture,
 } from './support.mjs';
 
 const session = browserSession();
-// "Get Ready!" with the status bar, the bricks and the paddle at the serve.
-const getReady = () => stablePicture(headlessShots(['at 0.3', 'tap enter'], shotTimes(0.6, 1.3, 0.1)));
-// The title with Options, then Exit, chosen (the outline pulses).
-const titleAt = (downs) =>
-  stablePicture(headlessShots(['at 0.3', ...Array(downs).fill('tap down')], shotTimes(1.2, 2.4, 0.2)));
-// Paused at any moment from 1.1 to 2.1 s after Enter, before the first brick.
-const paused = () => stablePicture(shotTimes(1.4, 2.4, 0.05).flatMap((at) =>
-  headlessShots(['at 0.3', 'tap enter', `at ${at}`, 'tap p'], [at + 0.3, at + 0.8])));
 
 async function startGame(page) {
   await tap(page, 'Enter');
   await waitForPicture(page, getReady(), 'Get Ready! with the status bar');
-}
-
-// The ball is served once "Get Ready!" has gone.
-async function waitForServe(page) {
-  const ready = getReady();
-  const text = ready.pixels.filter(
-    (i) => ready.indices[i] === 15 && Math.floor(i / 320) > 140 && Math.floor(i / 320) < 160);
-  assert.ok(text.length > 50, 'the Get Ready! shot has its white text');
-  const until = Date.now() + 3000;
-  while (Date.now() < until) {
-    const canvas = await canvasPixels(page);
-    if (text.every((i) => canvas.rgba[i * 4] !== 255 || canvas.rgba[i * 4 + 1] !== 255)) return;
-    await page.waitForTimeout(20);
-  }
-  throw new Error('"Get Ready!" did not go');
 }
 
 test('the title screen shows as the headless runner draws it, from a sub-path', async () => {
@@ -104,14 +82,13 @@ test('P pauses, and Q then Y return to the title', async () => {
   await waitForPicture(page, titleScreen(), 'the title screen after quitting');
 });
 
-test('Exit shows the text screen, and Play again starts the program afresh', async () => {
-  const page = await openGame(session.browser, session.url);
+// Exit from the title: the text screen the game leaves, 80 x 25 blank cells,
+// 640 x 200 pixels of the text mode's background colour.
+async function exitToTextScreen(page) {
   await waitForPicture(page, titleScreen(), 'the title screen');
   await tapUntil(page, 'ArrowDown', titleAt(1), 'the title with Options chosen');
   await tapUntil(page, 'ArrowDown', titleAt(2), 'the title with Exit chosen');
   await tap(page, 'Enter');
-  // The text screen after the program: 80 x 25 blank cells, 640 x 200 pixels
-  // of the text mode's background colour.
   const blank = headlessShots([], [0.1])[0];
   const text = {
     width: 640, height: 200, palette: blank.palette,
@@ -119,7 +96,18 @@ test('Exit shows the text screen, and Play again starts the program afresh', asy
   };
   await waitForPicture(page, text, 'the blank text screen');
   await page.waitForSelector('#play-again', { state: 'visible' });
-  await page.click('#play-again');
+}
+
+test('Exit shows the text screen whole; Play again has the focus, and Enter or a click starts afresh', async () => {
+  const page = await openGame(session.browser, session.url);
+  await exitToTextScreen(page);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'play-again');
+  assert.deepEqual(await coveringCanvas(page), [], 'nothing of the page covers the text screen');
+  await page.keyboard.press('Enter');
   await waitForPicture(page, titleScreen(), 'the title screen of a new run');
   assert.equal(await page.evaluate(() => window.plinkvort.testHooks.runsStarted), 2);
+  await exitToTextScreen(page);
+  await page.click('#play-again');
+  await waitForPicture(page, titleScreen(), 'the title screen of a third run');
+  assert.equal(await page.evaluate(() => window.plinkvort.testHooks.runsStarted), 3);
 });

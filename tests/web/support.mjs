@@ -55,9 +55,10 @@ export async function startBrowser() {
 }
 
 // A fresh page with the game loaded and its first picture shown. `init` runs
-// in the page before any of its scripts.
-export async function openGame(browser, url, init) {
-  const context = await browser.newContext({ viewport: { width: 960, height: 720 } });
+// in the page before any of its scripts; `device` sets up the browser's
+// context (its viewport, touch; a desktop window of 960 x 720 by default).
+export async function openGame(browser, url, init, device = {}) {
+  const context = await browser.newContext({ viewport: { width: 960, height: 720 }, ...device });
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
@@ -209,3 +210,13 @@ export async function recordKeys(page) {
 }
 
 export const sentKeys = (page) => page.evaluate(() => window.sent.splice(0));
+
+// The page's buttons and notes shown over the canvas, by id or name.
+export const coveringCanvas = (page) => page.evaluate(() => {
+  const picture = document.getElementById('screen').getBoundingClientRect();
+  const over = (box) => box.width > 0 && box.height > 0 && box.left < picture.right && box.right > picture.left &&
+    box.top < picture.bottom && box.bottom > picture.top;
+  return [...document.querySelectorAll('button, .note')]
+    .filter((element) => element.checkVisibility() && over(element.getBoundingClientRect()))
+    .map((element) => element.id || element.getAttribute('aria-label') || element.textContent);
+});

@@ -27,25 +27,9 @@ source "$(dirname "$0")/../support/xvfb.sh"
 require_tools Xvfb xdotool xwininfo import convert python3
 start_xvfb "$work"
 
-# Starts the game with ARGS and sets $window once its one window has stayed.
-start_game() {
-    "$game" "$@" >"$work/out" 2>"$work/err" &
-    game_pid=$!
-    window=""
-    local seen=0 ids
-    for _ in $(seq 150); do
-        kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window appeared"
-        ids=$(xdotool search --onlyvisible --name '^PlinkVORT$' 2>/dev/null)
-        if [ -n "$ids" ] && [ "$(wc -l <<<"$ids")" -eq 1 ] && [ "$ids" = "$window" ]; then
-            seen=$((seen + 1))
-        else
-            seen=0
-            window=$ids
-        fi
-        [ "$seen" -ge 4 ] && break
-        sleep 0.1
-    done
-    [ "$seen" -ge 4 ] || fail "no single window titled PlinkVORT stayed"
+# Starts the game with ARGS, as start_game does, and gives its window focus.
+start_focused_game() {
+    start_game "$@"
     xdotool windowfocus --sync "$window" || fail "cannot give the window focus"
 }
 
@@ -90,7 +74,7 @@ PY
 capture() { import -window "$window" -depth 8 "rgb:$1" 2>/dev/null || fail "cannot capture the window"; }
 
 # Record: Options, speed down to 1, back, Start Game; then the holds and a pause.
-start_game --record "$work/game.rec"
+start_focused_game --record "$work/game.rec"
 sleep 0.5
 tap Down; tap Return; sleep 0.5
 tap Down; tap Down; tap Return
@@ -153,7 +137,7 @@ balls=$(sed -E 's/.*"balls":([0-9]+).*/\1/' <<<"$state")
 
 # The window shows the replay, 16 times as fast, and ends on that picture; a
 # key closes it.
-start_game --replay "$work/game.rec" --replay-speed 16
+start_focused_game --replay "$work/game.rec" --replay-speed 16
 sleep 4
 capture "$work/replayed.rgb"
 same_picture "$work/end.png" "$work/replayed.rgb" || fail "the window's replay does not end on the recorded picture"
@@ -162,13 +146,13 @@ expect_exit "a key during the replay" 0
 [ -s "$work/err" ] && fail "messages while replaying: $(cat "$work/err")"
 
 # SIGHUP ends the recording properly; SIGKILL leaves what was written.
-start_game --record "$work/hup.rec"
+start_focused_game --record "$work/hup.rec"
 sleep 2
 kill -HUP "$game_pid"
 expect_exit "SIGHUP" 0
 "$headless" --replay "$work/hup.rec" >/dev/null 2>"$work/hup.err" || fail "the recording ended by SIGHUP does not replay"
 [ -s "$work/hup.err" ] && fail "the recording ended by SIGHUP: $(cat "$work/hup.err")"
-start_game --record "$work/killed.rec"
+start_focused_game --record "$work/killed.rec"
 sleep 2.5
 kill -KILL "$game_pid"
 wait "$game_pid" 2>/dev/null
@@ -179,7 +163,7 @@ grep -q "ends early" "$work/killed.err" || fail "the killed program's recording 
 killed_at=$(tail -n1 "$work/killed.out" | sed -E 's/^\{"t":([0-9.]+),.*/\1/')
 awk -v t="$killed_at" 'BEGIN { exit !(t >= 1) }' || fail "the killed program's recording ends at ${killed_at}s, not at 1 s or later"
 # The display goes away (the X server ends): the recording ends properly.
-start_game --record "$work/gone.rec"
+start_focused_game --record "$work/gone.rec"
 sleep 2
 kill "$xvfb_pid" && wait "$xvfb_pid" 2>/dev/null
 xvfb_pid=""

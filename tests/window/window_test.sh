@@ -29,31 +29,6 @@ source "$(dirname "$0")/../support/xvfb.sh"
 require_tools Xvfb xdotool xwininfo import convert od awk
 start_xvfb "$work"
 
-# Starts the game and sets $window to its window: the one that stays, since
-# SDL may destroy its first window right after start-up and make another
-# (as it does to draw through OpenGL); its arguments go to the game. The same
-# single window must be seen,
-# mapped, five times in a row, 0.1 s apart.
-start_game() {
-    "$game" "$@" >"$work/out" 2>"$work/err" &
-    game_pid=$!
-    window=""
-    local seen=0 ids
-    for _ in $(seq 150); do
-        kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window appeared"
-        ids=$(xdotool search --onlyvisible --name '^PlinkVORT$' 2>/dev/null)
-        if [ -n "$ids" ] && [ "$(wc -l <<<"$ids")" -eq 1 ] && [ "$ids" = "$window" ]; then
-            seen=$((seen + 1))
-        else
-            seen=0
-            window=$ids
-        fi
-        [ "$seen" -ge 4 ] && break
-        sleep 0.1
-    done
-    [ "$seen" -ge 4 ] || fail "no single window titled PlinkVORT stayed (last seen: ${window:-none})"
-}
-
 # Waits up to 10 s for the game to end and checks its status.
 expect_exit() {
     local how=$1 status
