@@ -332,7 +332,10 @@ void run_closer() {
     std::unique_lock<std::mutex> hold(closer.lock);
     while (true) {
         closer.wake.wait(hold, [] { return closer.stop || closer.device != 0; });
-        if (closer.device == 0) return;
+        if (closer.device == 0) {
+            SDL_TLSCleanup();  // SDL keeps an error buffer for each thread that calls it
+            return;
+        }
         hold.unlock();
         SDL_CloseAudioDevice(closer.device);
         hold.lock();
@@ -577,6 +580,7 @@ void run_device() {
     }
     closer.wake.notify_all();
     closer.thread.join();
+    SDL_TLSCleanup();  // SDL keeps an error buffer for each thread that calls it
 }
 
 }  // namespace
