@@ -105,6 +105,7 @@ class Page {
     this.pressed = new Map();  // event.code -> the PC key its keydown stood for
     this.pads = new GamepadReader((call) => this.run && this.run.deliver(call));
     this.focused = true;
+    this.pads.listen(!this.away());
     this.run = null;
     // Zero-delay turns: a message to ourselves runs after the browser's own work.
     this.posted = [];
@@ -187,6 +188,7 @@ class Page {
   // and the game stands still until the page is back.
   checkAway() {
     const run = this.run;
+    this.pads.listen(!this.away());
     if (this.away()) {
       run.deliver((wasm) => wasm._web_page_away(1));
       this.speaker.pause();
@@ -201,9 +203,12 @@ class Page {
 
   // A key going down or up, for the host. Browser repeats are left out: the
   // keyboard device makes its own. A key goes up as the PC key it went down
-  // as. True when the key is one of the game's.
+  // as. Keys that arrive while the page is away (only a script can send them)
+  // are dropped: the game stands still then, and takes nothing to do later.
+  // True when the key is one of the game's.
   keyEvent(event, down) {
     let key = pcKeyForEvent(event);
+    if (this.away()) return key !== null;
     if (down && key !== null && !event.repeat) this.pressed.set(event.code, key);
     if (!down && this.pressed.has(event.code)) {
       key = this.pressed.get(event.code);

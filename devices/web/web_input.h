@@ -39,6 +39,7 @@ std::uint32_t web_input_keys_queued();
 // The key the page's PC key stands for, as the keyboard device takes it.
 Key key_from_page(int pc_key);
 
-// The page went away (every key and pad input is let go, and the pads count
-// for nothing until it is back) or came back.
+// The page went away (every key and pad input is let go, and keys and pads
+// count for nothing until it is back: nothing waits to be replayed) or came
+// back.
 void web_input_away(bool away);
