@@ -159,8 +159,8 @@ test('Play again releases the run before it: its page object, module, instance a
       // Both ways of playing again: the button and Enter.
       if (i % 2) await page.keyboard.press('Enter');
       else await page.click('#play-again');
-      await page.waitForFunction((runs) => window.plinkvort.testHooks.runsStarted === runs && !!window.plinkvort.run.wasm,
-        i + 2);
+      await page.waitForFunction(
+        (runs) => window.plinkvort.testHooks.runsStarted === runs && !!window.plinkvort.run.wasm, i + 2);
       await waitForPicture(page, title(), 'the title screen of a new run');
     }
     await collectGarbage(page);

@@ -235,8 +235,10 @@ test('the page listens for pads only while it has focus and reads them only once
   const watch = () => page.evaluate(() => ({ listening: window.padListeners, reads: window.padReads }));
   const steps = [
     { step: 'loaded', change: () => {}, listening: 1, reading: false, unread: true },
-    { step: 'away', change: () => window.dispatchEvent(new Event('blur')), listening: 0, reading: false, unread: true },
-    { step: 'back', change: () => window.dispatchEvent(new Event('focus')), listening: 1, reading: false, unread: true },
+    { step: 'away', change: () => window.dispatchEvent(new Event('blur')), listening: 0, reading: false,
+      unread: true },
+    { step: 'back', change: () => window.dispatchEvent(new Event('focus')), listening: 1, reading: false,
+      unread: true },
     { step: 'a pad announced', change: () => window.dispatchEvent(new Event('gamepadconnected')), listening: 1,
       reading: true },
     { step: 'away with the pad', change: () => window.dispatchEvent(new Event('blur')), listening: 0,
