@@ -23,7 +23,7 @@ class ProgramRun {
   nowMs() { return performance.now() - this.start; }
   startOfDayMs() { return this.startOfDay; }
   suspended() { return this.page.away(); }
-  audioRunning() { return !this.suspended() && this.page.speaker.running(); }
+  audioRunning() { return !this.suspended() && this.page.speaker.available(); }
   playSamples(samples, endSeconds, nowSeconds) { this.page.speaker.play(samples, endSeconds, nowSeconds); }
   toggleFullScreen() { this.page.toggleFullScreen(); }
 
@@ -176,7 +176,7 @@ class Page {
     else if (document.documentElement.requestFullscreen) document.documentElement.requestFullscreen().catch(() => {});
   }
 
-  showSoundHint() { document.getElementById('sound-hint').hidden = this.speaker.running(); }
+  showSoundHint() { document.getElementById('sound-hint').hidden = this.speaker.unlocked; }
 
   showEnded() {
     document.getElementById('ended').hidden = false;
@@ -191,11 +191,11 @@ class Page {
     this.pads.listen(!this.away());
     if (this.away()) {
       run.deliver((wasm) => wasm._web_page_away(1));
-      this.speaker.pause();
+      this.speaker.setAway(true);
       document.getElementById('away').hidden = document.hidden || run.ended;
     } else {
       document.getElementById('away').hidden = true;
-      this.speaker.resume();
+      this.speaker.setAway(false);
       run.deliver((wasm) => wasm._web_page_away(0));
       run.wake();
     }
