@@ -4,4 +4,4 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/build-web.sh
-exec node tools/serve-web.mjs build-web --port "${1:-8080}"
+exec node tools/serve-web.mjs build-web/page --port "${1:-8080}"

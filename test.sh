@@ -1,41 +1,233 @@
 #!/usr/bin/env bash
-# Builds PlinkVORT (installing what it needs), runs the static checks
-# (tools/check.sh) and every test: once in a normal build, once under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then the web page in a
-# real browser.
+# Builds PlinkVORT (installing what it needs) and runs every check and test,
+# one line per phase with its time:
+#   checks         tools/check.sh: formatting, shellcheck, ESLint, layers, tables, clang-tidy
+#   build          the Release configuration, as users build it, with GCC and
+#                  warnings as errors (build/)
+#   tests          every test of that build (ctest)
+#   clang build    the same configuration with Clang, warnings as errors (build-clang/)
+#   sanitizers     the tests under AddressSanitizer and UndefinedBehaviorSanitizer,
+#                  but for the window and package ones (build-sanitize/)
+#   thread checks  the sound and SDL audio tests under ThreadSanitizer (build-tsan/)
+#   fuzzing        the fuzz targets side by side, PLINKVORT_FUZZ_SECONDS each
+#                  (30 unless set), under ASan and UBSan (build-fuzz/)
+#   web build      the web page, with emscripten (build-web/)
+#   browsers       the web page's tests in chromium and firefox-esr
+# Each phase's output goes to a log in its build folder's logs/, named on the
+# phase's line when it fails. The last line is the verdict: "all N tests passed
+# in ... (N passed, 0 failed)", N counted over every phase that runs tests, or
+# what failed and where its log is. The exit status is 0 only when all passed.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh test
 jobs=$(nproc)
+started=$SECONDS
+total_passed=0 total_failed=0
+failures=()  # "PHASE (log: LOG)" for each phase that failed or could not run
+echo "PlinkVORT: checks and tests, a line for each phase; the logs are in the build folders"
 
-# The include directions between the folders (see HACKING.md).
-tools/check-layers.py
+duration() {  # SECONDS
+  if [ "$1" -ge 60 ]; then echo "$(($1 / 60)) min $(($1 % 60)) s"; else echo "$1 s"; fi
+}
 
-cmake -S . -B build -DPLINKVORT_WERROR=ON >/dev/null
-tools/check.sh build
-cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure -j"$jobs"
+# A phase's line: its name, its time since START and its result. STATUS 0 is
+# a pass; anything else adds the phase and its log to the verdict's failures.
+report() {  # NAME START STATUS RESULT LOG
+  local line
+  line=$(printf '%-14s %9s  %s' "$1" "$(duration $((SECONDS - $2)))" "$4")
+  if [ "$3" -eq 0 ]; then
+    echo "$line"
+  else
+    echo "$line; log: $5"
+    failures+=("$1 (log: $5)")
+  fi
+}
 
-cmake -S . -B build-sanitize -DPLINKVORT_WERROR=ON -DPLINKVORT_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
-cmake --build build-sanitize -j"$jobs"
-ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -LE 'window|package'
+skipped() {  # NAME REASON
+  printf '%-14s %9s  %s\n' "$1" "" "not run: $2"
+  failures+=("$1 (not run: $2)")
+}
 
-# Thread checks: the sound tests and the SDL audio device's tests under
-# ThreadSanitizer (clang): the game thread, the audio callback and the player
-# on the clock thread.
-cmake -S . -B build-tsan -DCMAKE_CXX_COMPILER=clang++ -DPLINKVORT_WERROR=ON -DPLINKVORT_TSAN=ON >/dev/null
-cmake --build build-tsan -j"$jobs" --target plinkvort_sound_tests plinkvort_sdl_audio_tests
-export TSAN_OPTIONS=halt_on_error=1
-build-tsan/tests/plinkvort_sound_tests --gtest_brief=1
-build-tsan/tests/plinkvort_sdl_audio_tests --gtest_brief=1
+# Runs COMMAND with its output, standard and error, in LOG.
+logged() {  # LOG COMMAND...
+  local log=$1
+  shift
+  mkdir -p "$(dirname "$log")"
+  "$@" >"$log" 2>&1
+}
 
-# Fuzzing: the script parser, scripts run on the virtual clock and play_music
-# against a model of its rules, side by side for PLINKVORT_FUZZ_SECONDS each
-# (30 unless set), under ASan and UBSan (clang's libFuzzer).
-cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DPLINKVORT_WERROR=ON -DPLINKVORT_FUZZ=ON -DPLINKVORT_TESTS=OFF >/dev/null
-cmake --build build-fuzz -j"$jobs" --target script_parse_fuzz script_run_fuzz play_music_fuzz
-tests/fuzz/run_fuzz.sh build-fuzz
+# Configures BUILD_DIR with the CMake options and builds it, or the TARGETs.
+build_in() {  # BUILD_DIR CMAKE_OPTION... [-- TARGET...]
+  local dir=$1 options=() targets=()
+  shift
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do options+=("$1"); shift; done
+  [ $# -eq 0 ] || { shift; targets=(--target "$@"); }
+  cmake -S . -B "$dir" "${options[@]}" && cmake --build "$dir" -j"$jobs" "${targets[@]}"
+}
 
-# The web page, built with emscripten into build-web/, in Debian's chromium
-# and firefox-esr.
-tests/web/run.sh build/plinkvort-headless
+# The line of a phase whose build failed, with the build's first errors.
+build_failed() {  # NAME START LOG
+  local errors
+  errors=$(grep -m3 -E 'error:|CMake Error|No rule to make|undefined reference' "$3" | sed -E 's/^[[:space:]]+//' | paste -sd'|' | cut -c1-240 || true)
+  report "$1" "$2" 1 "FAILED to build: ${errors:-see the log}" "$3"
+}
+
+# A phase that runs ctest in BUILD_DIR: its line counts the tests and names
+# those that failed.
+ctest_phase() {  # NAME START BUILD_DIR LOG CTEST_OPTION...
+  local name=$1 start=$2 dir=$3 log=$4 status=0 summary passed failed all names
+  shift 4
+  logged "$log" ctest --test-dir "$dir" --output-on-failure --no-tests=error -j"$jobs" "$@" || status=$?
+  summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -1 || true)
+  if [ -z "$summary" ]; then
+    total_failed=$((total_failed + 1))
+    report "$name" "$start" 1 "FAILED: ctest ended without its summary" "$log"
+    return
+  fi
+  read -r failed all < <(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1 \2/' <<<"$summary")
+  passed=$((all - failed))
+  total_passed=$((total_passed + passed)) total_failed=$((total_failed + failed))
+  if [ "$status" -eq 0 ] && [ "$failed" -eq 0 ]; then
+    report "$name" "$start" 0 "$passed passed" "$log"
+  else
+    names=$(sed -n '/^The following tests FAILED:/,$p' "$log" | sed -nE 's/^[[:space:]]+[0-9]+ - ([^ ]+).*/\1/p' |
+      head -10 | paste -sd' ' || true)
+    report "$name" "$start" 1 "FAILED: $failed of $all: $names" "$log"
+  fi
+}
+
+# Google Test programs run one after another, their output in LOG: the phase's
+# line counts their tests and names those that failed.
+gtest_phase() {  # NAME START LOG PROGRAM...
+  local name=$1 start=$2 log=$3 program out status passed=0 failed=0 count names=""
+  shift 3
+  : >"$log"
+  for program in "$@"; do
+    out=$log.$(basename "$program") status=0
+    "$program" --gtest_brief=1 >"$out" 2>&1 || status=$?
+    cat "$out" >>"$log"
+    count=$(sed -nE 's/^\[  PASSED  \] ([0-9]+) tests?\.$/\1/p' "$out" | tail -1)
+    passed=$((passed + ${count:-0}))
+    count=$(sed -nE 's/^\[  FAILED  \] ([0-9]+) tests?, listed below:$/\1/p' "$out" | tail -1)
+    count=${count:-0}
+    names+=$(sed -nE 's/^\[  FAILED  \] ([A-Za-z0-9_]+\.[A-Za-z0-9_/]+).*/ \1/p' "$out" | sort -u | paste -sd'\0' || true)
+    # A sanitizer's report ends the program before Google Test counts.
+    if [ "$status" -ne 0 ] && [ "$count" -eq 0 ]; then
+      count=1 names+=" $(basename "$program") (stopped with status $status)"
+    fi
+    failed=$((failed + count))
+    rm -f "$out"
+  done
+  total_passed=$((total_passed + passed)) total_failed=$((total_failed + failed))
+  if [ "$failed" -eq 0 ]; then
+    report "$name" "$start" 0 "$passed passed" "$log"
+  else
+    report "$name" "$start" 1 "FAILED: $failed:$names" "$log"
+  fi
+}
+
+# checks (the build's configuration gives clang-tidy its compile commands)
+checks() { cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DPLINKVORT_WERROR=ON && tools/check.sh build; }
+start=$SECONDS
+if logged build/logs/checks.log checks; then
+  report checks "$start" 0 "clean: formatting, shellcheck, ESLint, layers, tables, clang-tidy" build/logs/checks.log
+else
+  failed_checks=$(sed -n 's/^checks failed: //p' build/logs/checks.log | tail -1)
+  report checks "$start" 1 "FAILED: ${failed_checks:-see the log}" build/logs/checks.log
+fi
+
+# build and tests
+start=$SECONDS built=no
+if logged build/logs/build.log build_in build -DCMAKE_BUILD_TYPE=Release -DPLINKVORT_WERROR=ON; then
+  built=yes
+  report build "$start" 0 "GCC, Release, warnings as errors" build/logs/build.log
+  ctest_phase tests "$SECONDS" build build/logs/tests.log
+else
+  build_failed build "$start" build/logs/build.log
+  skipped tests "the build failed"
+fi
+
+# clang build: only built, since its tests are the tests above once more.
+start=$SECONDS
+if logged build-clang/logs/build.log \
+  build_in build-clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release -DPLINKVORT_WERROR=ON; then
+  report "clang build" "$start" 0 "Clang, Release, warnings as errors" build-clang/logs/build.log
+else
+  build_failed "clang build" "$start" build-clang/logs/build.log
+fi
+
+# sanitizers
+start=$SECONDS
+if logged build-sanitize/logs/build.log \
+  build_in build-sanitize -DPLINKVORT_WERROR=ON -DPLINKVORT_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug; then
+  ctest_phase sanitizers "$start" build-sanitize build-sanitize/logs/tests.log -LE 'window|package'
+else
+  build_failed sanitizers "$start" build-sanitize/logs/build.log
+fi
+
+# thread checks: the game thread appending notes while the audio callback or
+# the silent player's clock thread takes them.
+start=$SECONDS
+if logged build-tsan/logs/build.log build_in build-tsan -DCMAKE_CXX_COMPILER=clang++ -DPLINKVORT_WERROR=ON \
+  -DPLINKVORT_TSAN=ON -- plinkvort_sound_tests plinkvort_sdl_audio_tests; then
+  export TSAN_OPTIONS=halt_on_error=1
+  gtest_phase "thread checks" "$start" build-tsan/logs/tests.log \
+    build-tsan/tests/plinkvort_sound_tests build-tsan/tests/plinkvort_sdl_audio_tests
+else
+  build_failed "thread checks" "$start" build-tsan/logs/build.log
+fi
+
+# fuzzing: the script parser, scripts run on the virtual clock, play_music
+# against a model of its rules and the recording parser against its writer;
+# each target counts as one test.
+start=$SECONDS
+if logged build-fuzz/logs/build.log build_in build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DPLINKVORT_WERROR=ON \
+  -DPLINKVORT_FUZZ=ON -DPLINKVORT_TESTS=OFF -- script_parse_fuzz script_run_fuzz play_music_fuzz recording_parse_fuzz; then
+  status=0
+  logged build-fuzz/logs/fuzzing.log tests/fuzz/run_fuzz.sh build-fuzz || status=$?
+  passed=$(grep -cE '^fuzz [a-z_]+: ' build-fuzz/logs/fuzzing.log || true)
+  failed=$(grep -cE '^fuzz [a-z_]+ FAILED' build-fuzz/logs/fuzzing.log || true)
+  [ "$status" -eq 0 ] || [ "$failed" -gt 0 ] || failed=1
+  total_passed=$((total_passed + passed)) total_failed=$((total_failed + failed))
+  if [ "$status" -eq 0 ]; then
+    report fuzzing "$start" 0 "$passed targets passed, nothing found" build-fuzz/logs/fuzzing.log
+  else
+    report fuzzing "$start" 1 "FAILED: $(grep -oE '^fuzz [a-z_]+ FAILED' build-fuzz/logs/fuzzing.log | paste -sd' ')" \
+      build-fuzz/logs/fuzzing.log
+  fi
+else
+  build_failed fuzzing "$start" build-fuzz/logs/build.log
+fi
+
+# web build and browsers (the browser tests compare the page with the runner
+# of the build above)
+start=$SECONDS
+if logged build-web/logs/build.log tools/build-web.sh; then
+  report "web build" "$start" 0 "emscripten, into build-web/" build-web/logs/build.log
+  if [ "$built" = yes ]; then
+    start=$SECONDS status=0
+    logged build-web/logs/browsers.log tests/web/run.sh build/plinkvort-headless || status=$?
+    counts=$(sed -nE 's/^browser tests: ([0-9]+) passed, ([0-9]+) failed$/\1 \2/p' build-web/logs/browsers.log | tail -1)
+    read -r passed failed <<<"${counts:-0 0}"
+    [ "$status" -eq 0 ] || [ "$failed" -gt 0 ] || failed=1
+    total_passed=$((total_passed + passed)) total_failed=$((total_failed + failed))
+    if [ "$status" -eq 0 ]; then
+      report browsers "$start" 0 "$passed passed" build-web/logs/browsers.log
+    else
+      report browsers "$start" 1 "FAILED: $failed of $((passed + failed))" build-web/logs/browsers.log
+    fi
+  else
+    skipped browsers "the build failed, and they need its runner"
+  fi
+else
+  build_failed "web build" "$start" build-web/logs/build.log
+  skipped browsers "the web build failed"
+fi
+
+took=$(duration $((SECONDS - started)))
+if [ ${#failures[@]} -eq 0 ] && [ "$total_failed" -eq 0 ]; then
+  echo "all $total_passed tests passed in $took ($total_passed passed, 0 failed)"
+else
+  echo "FAILED in $took: $(printf '%s; ' "${failures[@]}" | sed 's/; $//') ($total_passed passed, $total_failed failed)"
+  exit 1
+fi

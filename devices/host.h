@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-// What each host (the SDL2 window or the headless runner) provides to the
-// devices. Exactly one host is linked into a program.
+// What each host (the SDL2 window, the headless runner or the web page)
+// provides to the devices. Exactly one host is linked into a program.
 
 // Gives the host a turn: events, presentation, due script events. Called by
 // every keyboard and clock poll. A host may block here when the game is waiting.

@@ -40,4 +40,4 @@ if [ -n "$unformatted" ]; then
   while IFS= read -r f; do echo "  $f"; done <<<"$unformatted" >&2
   exit 1
 fi
-echo "format: ${#sources[@]} files formatted"
+echo "format: checked ${#sources[@]} files, all formatted as .clang-format says"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The project's static checks, run by ./test.sh before the tests:
 #   formatting (.clang-format), shellcheck on every shell script, ESLint on
-#   every JavaScript file (its code and its layout), clang-tidy (.clang-tidy)
-#   over every source the build compiles, and the generated tables against
-#   what tools/generate_tables.py writes.
+#   every JavaScript file (its code and its layout), the include directions
+#   between the folders (tools/check-layers.py), the generated tables against
+#   what tools/generate_tables.py writes, and clang-tidy (.clang-tidy) over
+#   every source the build compiles.
 #   tools/check.sh [BUILD_DIR]   - BUILD_DIR holds compile_commands.json (default: build)
 # Needs the packages of tools/install-deps.sh test.
 set -euo pipefail
@@ -42,6 +43,9 @@ if tools/web-packages.sh; then
 else
   failed+=(javascript)
 fi
+
+echo "== layers"
+if tools/check-layers.py; then echo "layers: every include follows the layers of HACKING.md"; else failed+=(layers); fi
 
 echo "== tables"
 work=$(mktemp -d)

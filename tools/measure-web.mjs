@@ -8,12 +8,19 @@
 //     with its sounds), the game paused, and the page away (without focus);
 //   - the sound's latency, and the first note after each of SILENCES
 //     silences (the output suspended, then resumed for the note);
-//   - the browser features the page relies on.
+//   - the browser features the page relies on;
+//   - what the page loads and what its service worker keeps, and page load
+//     to first picture on a phone at its first visit and from the worker's
+//     cache;
+//   - on a phone with the touch buttons shown, the processes' CPU and the
+//     browser's style and layout passes at the title menu and paused.
 //   node tools/measure-web.mjs [SECONDS [SILENCES]]   (defaults 10 and 100)
 // PLINKVORT_SOUND_SERVER_PIDS names the sound server's processes (blank for
-// none); PLINKVORT_WEB_DIR the page's folder (default build-web/).
+// none); PLINKVORT_WEB_DIR the page's folder (default build-web/page/).
 import { readFileSync, readdirSync } from 'node:fs';
 import { openGame, startBrowser, startServer, tap } from '../tests/web/support.mjs';
+import { PHONE, fingersOn, touchTap } from '../tests/web/touch_support.mjs';
+import { firstPictureOnPhone, pageSizes } from './measure-page-load.mjs';
 
 const seconds = Number(process.argv[2] || 10);
 const silences = Number(process.argv[3] ?? 100);
@@ -190,6 +197,8 @@ try {
   loads.sort((a, b) => a - b);
   const all = loads.map((t) => t.toFixed(0)).join(', ');
   console.log(`page load to first picture: median ${loads[2].toFixed(0)} ms (of ${all} ms)`);
+  await pageSizes(browser, server.url);
+  await firstPictureOnPhone(browser, server.url);
 
   // The same measure of an empty page, for comparison.
   const cdp = await browser.newBrowserCDPSession();
@@ -243,6 +252,36 @@ try {
   await page.waitForTimeout(1000);
 
   if (silences > 0) await measureSilences(page, silences);
+  await page.context().close();
+
+  // A phone, the touch buttons shown: what they add at the title and paused,
+  // the browser's own style and layout passes while they sit unchanged,
+  // beside the game's pictures.
+  const phone = await openGame(browser, server.url, undefined, PHONE);
+  const pageCdp = await phone.context().newCDPSession(phone);
+  await pageCdp.send('Performance.enable');
+  const passes = async () => {
+    const { metrics } = await pageCdp.send('Performance.getMetrics');
+    const value = (name) => metrics.find((metric) => metric.name === name).value;
+    return { style: value('RecalcStyleCount'), layout: value('LayoutCount') };
+  };
+  const passesOver = async (what) => {
+    const before = await passes();
+    const start = performance.now();
+    await measure(browserPid, phone, what);
+    const after = await passes();
+    const wall = (performance.now() - start) / 1000;
+    console.log(`${what}: ${((after.style - before.style) / wall).toFixed(2)} style and ` +
+      `${((after.layout - before.layout) / wall).toFixed(2)} layout passes a second`);
+  };
+  await phone.waitForTimeout(2000);
+  await passesOver('phone, title menu, touch buttons shown');
+  const fingers = await fingersOn(phone);
+  await touchTap(phone, fingers, 'Enter');
+  await phone.waitForTimeout(1800);
+  await touchTap(phone, fingers, 'Pause');
+  await phone.waitForTimeout(2000);
+  await passesOver('phone, paused, touch buttons shown');
 } finally {
   await browser.close();
   server.stop();

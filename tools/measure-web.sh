@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Measures the web page against the window host, in one run:
-#   - the sizes of plinkvort.wasm and plinkvort.js;
-#   - page load to first picture, the sound's latency and the first note
-#     after each of SILENCES silences (default 100; 0 leaves them out), the
-#     features used;
+#   - the sizes of the page's files, of what the page loads and of what its
+#     service worker keeps;
+#   - page load to first picture (on a desktop window, and on a phone's), the
+#     sound's latency and the first note after each of SILENCES silences
+#     (default 100; 0 leaves them out), the features used;
 #   - CPU and wake-ups of the browser's processes (renderer, audio service,
 #     GPU, browser) and of a PulseAudio server of the page's own (a null sink,
 #     a socket in a folder of its own, no system or user configuration) at the
-#     title menu (2 to 12 s), in the demonstration, paused and away, over
-#     SECONDS (default 10) each (tools/measure-web.mjs); without pulseaudio
-#     installed the page is measured without a sound server;
+#     title menu (2 to 12 s), in the demonstration, paused and away, and on a
+#     phone with the touch buttons shown, over SECONDS (default 10) each
+#     (tools/measure-web.mjs); without pulseaudio installed the page is
+#     measured without a sound server;
 #   - CPU at the title menu and paused of the window host under Xvfb (SDL's
 #     dummy sound driver), side by side;
 #   - the game's work per play frame compiled to WebAssembly (node) and natively.
@@ -27,7 +29,7 @@ cmake -S . -B build >/dev/null
 cmake --build build --target plinkvort plinkvort-headless frame_timing -j"$(nproc)" >/dev/null
 tools/web-packages.sh
 
-echo "plinkvort.wasm: $(stat -c %s build-web/plinkvort.wasm) bytes, plinkvort.js: $(stat -c %s build-web/plinkvort.js) bytes"
+echo "the page's files: $(cd build-web/page && find . -maxdepth 1 -type f -printf '%f %s B\n' | sort | paste -sd, - | sed 's/,/, /g')"
 for run in 1 2 3; do
     echo "run $run: wasm (node $(node --version)): $(node build-web/cmake/frame_timing.js)"
     echo "run $run: native:              $(build/bench/frame_timing)"
@@ -102,6 +104,6 @@ if command -v pulseaudio >/dev/null; then
 else
     echo "pulseaudio is not installed: the page is measured without a sound server"
 fi
-node tools/measure-web.mjs "$seconds" "$silences"
+PLINKVORT_HEADLESS="$PWD/build/plinkvort-headless" node tools/measure-web.mjs "$seconds" "$silences"
 wait "$window_pid"
 cat "$work/window.txt"

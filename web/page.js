@@ -1,8 +1,13 @@
 // The page around the game: one run of the program at a time (its clock, its
 // sleeps and its pictures), the canvas, full screen, the sound hint, the keys,
-// pads and focus handed to the web host, and "Play again".
-/* global createPlinkvort, pcKeyForEvent, isEnter, GamepadReader, SpeakerOutput, TestHooks */
+// pads, touch buttons and focus handed to the web host, the help panel, and
+// "Play again".
+/* global createPlinkvort, pcKeyForEvent, isEnter, GamepadReader, SpeakerOutput, TestHooks, TouchControls,
+   HelpPanel, FirstVisitHint */
 'use strict';
+
+// A display frame at 60 Hz, in milliseconds.
+const FRAME_MS = 1000 / 60;
 
 // One run of the program. The web host (devices/web/) calls these through
 // devices/web/web_bridge.js.
@@ -15,6 +20,7 @@ class ProgramRun {
     this.wasm = null;    // the program's module, once it runs
     this.pending = [];   // calls into it made before that
     this.sleeper = null;
+    this.wakeAt = null;         // performance.now() at the end of a timed sleep
     this.framePending = false;  // a picture waits for the next display frame
     this.frameWanted = false;   // the host had another one meanwhile
     this.ended = false;
@@ -38,6 +44,7 @@ class ProgramRun {
     }
     const queued = call(this.wasm);
     if (queued > 0) {
+      this.page.hint.gone();
       this.page.testHooks.keysReachedGame(this.wasm, queued);
       this.wake();
     }
@@ -71,15 +78,37 @@ class ProgramRun {
   // negative: only when woken).
   sleep(ms, wakeUp) {
     let timer = null;
+    const asleepFrom = performance.now();
     const wake = () => {
       if (this.sleeper !== wake) return;
       this.sleeper = null;
       if (timer !== null) clearTimeout(timer);
+      if (this.wakeAt !== null) this.page.testHooks.wokeUp(asleepFrom, performance.now() - this.wakeAt);
       wakeUp();
     };
     this.sleeper = wake;
+    this.wakeAt = ms > 0 ? asleepFrom + ms : null;
     if (ms === 0) this.page.post(wake);
     else if (ms > 0) timer = setTimeout(wake, ms);
+    if (ms > 0 && this.page.touch.holding) this.watchWakeUp();
+  }
+
+  // While a finger is down on a touch button the browser may hold timers
+  // back (chromium does for the first 100 ms or so of a touch), and a quick
+  // tap would be over before the game woke to read it: the end of a timed
+  // sleep is watched at each display frame as well, and in the last frame
+  // before it, in zero-delay turns.
+  watchWakeUp() {
+    const wake = this.sleeper;
+    if (!wake || this.wakeAt === null) return;
+    const check = () => {
+      if (this.sleeper !== wake) return;
+      const left = this.wakeAt - performance.now();
+      if (left <= 0) wake();
+      else if (left < FRAME_MS) this.page.post(check);
+      else requestAnimationFrame(check);
+    };
+    check();
   }
 
   // Something for the game: it carries on in a task of its own.
@@ -104,6 +133,10 @@ class Page {
     this.speaker.onStateChange = () => this.showSoundHint();
     this.pressed = new Map();  // event.code -> the PC key its keydown stood for
     this.pads = new GamepadReader((call) => this.run && this.run.deliver(call));
+    this.hint = new FirstVisitHint();
+    this.touch = new TouchControls((key, down) => this.touchKey(key, down), (shown) => this.hint.describe(shown));
+    this.hint.describe(this.touch.shown);
+    this.help = new HelpPanel(this.touch, () => this.checkAway());
     this.focused = true;
     this.pads.listen(!this.away());
     this.run = null;
@@ -126,6 +159,7 @@ class Page {
   startRun() {
     this.pressed.clear();
     document.getElementById('ended').hidden = true;
+    document.body.classList.remove('ended');
     const run = new ProgramRun(this);
     this.run = run;
     this.testHooks.runsStarted += 1;
@@ -178,11 +212,16 @@ class Page {
 
   showSoundHint() { document.getElementById('sound-hint').hidden = this.speaker.unlocked; }
 
+  // The text screen the game left stays in view, "Play again" beside it with
+  // the focus: Enter or a tap starts a new run.
   showEnded() {
+    document.body.classList.add('ended');
     document.getElementById('ended').hidden = false;
+    document.getElementById('play-again').focus();
   }
 
-  away() { return document.hidden || !this.focused; }
+  // Away: hidden, without focus, or behind the help panel.
+  away() { return document.hidden || !this.focused || this.help.open; }
 
   // Focus lost or the page hidden: the host lets go of every held key at once
   // and the game stands still until the page is back.
@@ -191,8 +230,9 @@ class Page {
     this.pads.listen(!this.away());
     if (this.away()) {
       run.deliver((wasm) => wasm._web_page_away(1));
+      this.touch.forget();
       this.speaker.setAway(true);
-      document.getElementById('away').hidden = document.hidden || run.ended;
+      document.getElementById('away').hidden = document.hidden || run.ended || this.help.open;
     } else {
       document.getElementById('away').hidden = true;
       this.speaker.setAway(false);
@@ -218,6 +258,17 @@ class Page {
     return key !== null;
   }
 
+  // A touch button holds its key or lets it go; after Exit, Enter starts a
+  // new run.
+  touchKey(key, down) {
+    if (this.run.ended) {
+      if (down && key === pcKeyForEvent({ code: 'Enter' })) this.startRun();
+      return;
+    }
+    this.run.deliver((wasm) => wasm._web_touch_key(key, down ? 1 : 0));
+    if (down) this.run.watchWakeUp();
+  }
+
   gesture() {
     this.speaker.start();
     this.showSoundHint();
@@ -226,6 +277,15 @@ class Page {
   listen() {
     window.addEventListener('keydown', (event) => {
       this.gesture();
+      if (this.help.open) {
+        this.help.keyDown(event);
+        return;
+      }
+      if (event.key === '?' && !event.ctrlKey && !event.metaKey && !event.altKey) {
+        event.preventDefault();
+        this.help.show();
+        return;
+      }
       if (this.run.ended) {
         if (isEnter(event.code) || event.code === 'Space') {
           event.preventDefault();
@@ -238,7 +298,7 @@ class Page {
       if (hostKey || (games && !event.ctrlKey && !event.metaKey)) event.preventDefault();
     }, true);
     window.addEventListener('keyup', (event) => {
-      if (this.run.ended) return;
+      if (this.run.ended || this.help.open) return;
       if (this.keyEvent(event, false) && !event.ctrlKey && !event.metaKey) event.preventDefault();
     }, true);
     window.addEventListener('pointerdown', () => this.gesture(), true);

@@ -9,6 +9,7 @@ class TestHooks {
     this.keyListeners = []; // (pcKey, down) of each key that reaches the game
     this.soundListeners = []; // (samples, endSeconds, startTime) of each batch of sound scheduled
     this.fullScreenSwitch = null; // when set, called instead of switching full screen
+    this.wakeListeners = []; // (start, ms late) of each timed sleep of the host as it ends
     this.framesDrawn = 0;
     this.runsStarted = 0;
     this.firstPictureMs = null; // performance.now() when the first picture was drawn
@@ -38,6 +39,12 @@ class TestHooks {
   soundResumed(waitedMs, latencyMs) {
     this.lastResume = { waitedMs, latencyMs };
     this.resumes += 1;
+  }
+
+  // A timed sleep begun at `from` (performance.now()) ended `late` ms after
+  // its time (negative: woken early).
+  wokeUp(from, late) {
+    for (const listener of this.wakeListeners) listener(from, late);
   }
 
   pictureDrawn() {

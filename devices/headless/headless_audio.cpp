@@ -38,5 +38,7 @@ bool headless_audio_close(bool keep, std::string& error) {
         wav.discard();
         return true;
     }
-    return wav.commit(error);
+    return wav.complete(error);
 }
+
+bool headless_audio_put_in_place(std::string& error) { return wav.put_in_place(error); }

@@ -3,9 +3,6 @@
 // depends on the real clock, so the same script gives the same bytes.
 #include "devices/headless/headless_host.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -19,11 +16,13 @@
 #include "devices/headless/headless_audio.h"
 #include "devices/headless/output_file.h"
 #include "devices/headless/png_shot.h"
-#include "devices/headless/quoted_text.h"
 #include "devices/host.h"
 #include "devices/host_support/host_clock.h"
 #include "devices/host_support/idle_watch.h"
+#include "devices/host_support/quoted_text.h"
 #include "devices/keyboard/keyboard_host.h"
+#include "devices/replay/recorder.h"
+#include "devices/replay/replayer.h"
 #include "devices/screen/screen_host.h"
 #include "devices/sound/speaker.h"
 
@@ -32,30 +31,36 @@ namespace {
 struct HeadlessState {
     HeadlessOptions options;
     Script script;
-    std::size_t next_event = 0;
+    ScriptReader reader;
+    ScriptEvent upcoming{};  // the next event, while has_upcoming
+    bool has_upcoming = false;
     std::int64_t now = 0;           // since the run started
     std::int64_t start_of_day = 0;  // time of day at the start, counts
     IdleWatch idle;
     std::int64_t bounce_calls = 0;
     OutputFile trace;
+    OutputFile record;
     bool running = false;
     bool stdout_taken = false;  // an output writes to standard output itself
 };
 
 HeadlessState host;
 
-std::int64_t next_event_time() {
-    return host.next_event < host.script.events.size() ? host.script.events[host.next_event].time
-                                                       : host.script.end_time;
-}
+std::int64_t next_event_time() { return host.has_upcoming ? host.upcoming.time : host.script.end_time; }
+
+void read_upcoming() { host.has_upcoming = next_script_event(host.script, host.reader, host.upcoming); }
 
 [[noreturn]] void stop(int status, const std::string& message) {
     if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
     host.trace.discard();
+    host.record.discard();
+    recorder_stop();
+    replayer_stop();
     std::string ignored;
     headless_audio_close(false, ignored);
     host.running = false;
     if (host.options.exit_process) std::exit(status);
+    release_signals();
     throw HeadlessStop(status, message);
 }
 
@@ -68,64 +73,76 @@ void write_stdout(const std::string& text) {
 
 std::string where(const ScriptEvent& event) { return host.script.name + ":" + std::to_string(event.line); }
 
-// What standard output is, as output_identity tells files apart; "" for a
-// terminal or nothing.
-std::string stdout_identity() {
-    struct stat info;
-    if (fstat(1, &info) != 0 || S_ISCHR(info.st_mode)) return "";
-    return "file " + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
-}
-
-// Two outputs to one file would leave a mixture of both: refused before the
-// run, naming both. Shots may share a file (each replaces the last); an
-// output may be standard output unless the script writes state lines there.
+// Two outputs to one file would leave a mixture of both, and an output on
+// the script would write over what it is reading: refused before the run,
+// naming both. Shots may share a file (each replaces the last); an output may
+// be standard output unless the script writes state lines there.
 bool outputs_apart(std::string& error) {
-    std::map<std::string, std::string> users;  // identity -> first use
-    std::string stdout_file = stdout_identity();
-    bool taken = false;
+    std::map<std::string, std::string> users;  // identity -> first use; "" for the script
+    if (!host.options.script_identity.empty()) users.emplace(host.options.script_identity, "");
+    std::string stdout_file = descriptor_identity(1);
+    std::string stdout_user;
+    const std::string replayed = host.options.replay ? output_identity(host.options.replay_name) : "";
     auto use = [&](const std::string& path, const std::string& who, bool shot) {
         std::string identity = output_identity(path);
         if (identity.empty()) return true;
-        if (identity == stdout_file) taken = true;
-        auto [place, fresh] = users.emplace(identity, who);
-        if (fresh || (shot && place->second.rfind("the shot", 0) == 0)) return true;
-        error = "'" + quoted(path) + "' is written by both " + place->second + " and " + who;
+        if (identity == replayed) {
+            error = in_quotes(path) + " is the recording replayed: " + who + " would overwrite it";
+            return false;
+        }
+        if (identity == stdout_file && stdout_user.empty()) stdout_user = who;
+        auto place = users.find(identity);
+        if (place == users.end()) {
+            if (!shot) users.emplace(identity, who);
+            return true;
+        }
+        if (place->second.empty())
+            error = in_quotes(path) + " is both the script and written by " + who;
+        else
+            error = in_quotes(path) + " is written by both " + place->second + " and " + who;
         return false;
     };
     if (!host.options.trace_path.empty() && !use(host.options.trace_path, "--trace", false)) return false;
     if (!host.options.wav_path.empty() && !use(host.options.wav_path, "--wav", false)) return false;
-    for (const ScriptEvent& event : host.script.events)
-        if (event.action == ScriptAction::shot &&
-            !use(host.script.files[event.file], "the shot at " + where(event), true))
-            return false;
-    host.stdout_taken = taken;
-    if (!taken) return true;
-    for (const ScriptEvent& event : host.script.events) {
-        if (event.action != ScriptAction::state) continue;
-        for (const auto& [identity, who] : users)
-            if (identity == stdout_file)
-                error = "standard output is written by both " + who + " and the state line at " + where(event);
+    if (!host.options.record_path.empty() && !use(host.options.record_path, "--record", false)) return false;
+    if (!host.options.end_shot_path.empty() && !use(host.options.end_shot_path, "--end-shot", false)) return false;
+    if (host.script.shots) {
+        ScriptReader reader;
+        ScriptEvent event;
+        while (next_script_event(host.script, reader, event))
+            if (event.action == ScriptAction::shot &&
+                !use(std::string(event.file), "the shot at " + where(event), true))
+                return false;
+    }
+    host.stdout_taken = !stdout_user.empty();
+    if (host.stdout_taken && host.options.replay) {
+        error = "standard output is written by both " + stdout_user + " and the replay's state line";
         return false;
     }
-    return true;
+    if (!host.stdout_taken || !host.script.first_state_line) return true;
+    error = "standard output is written by both " + stdout_user + " and the state line at " + host.script.name + ":" +
+            std::to_string(host.script.first_state_line);
+    return false;
+}
+
+// A state line: the time, the screen's mode and the game's own fields.
+void write_state_line() {
+    std::string line = "{\"t\":" + seconds_text(host.now) + ",\"mode\":\"" +
+                       (screen_mode() == ScreenMode::text ? "text" : "graphics") + "\"";
+    if (host.options.state_fields) host.options.state_fields(line);
+    line += "}\n";
+    write_stdout(line);
 }
 
 void fire(const ScriptEvent& event) {
     std::string error;
     switch (event.action) {
-        case ScriptAction::press: keyboard_key_down(event.key, host.now); break;
-        case ScriptAction::release: keyboard_key_up(event.key); break;
+        case ScriptAction::press: feed_key_down(event.key, host.now); break;
+        case ScriptAction::release: feed_key_up(event.key); break;
         case ScriptAction::shot:
-            if (!write_png_shot(host.script.files[event.file], error)) stop(2, where(event) + ": " + error);
+            if (!write_png_shot(std::string(event.file), error)) stop(2, where(event) + ": " + error);
             break;
-        case ScriptAction::state: {
-            std::string line = "{\"t\":" + seconds_text(host.now) + ",\"mode\":\"" +
-                               (screen_mode() == ScreenMode::text ? "text" : "graphics") + "\"";
-            if (host.options.state_fields) host.options.state_fields(line);
-            line += "}\n";
-            write_stdout(line);
-            break;
-        }
+        case ScriptAction::state: write_state_line(); break;
         case ScriptAction::end: headless_finish(0);
     }
 }
@@ -134,12 +151,16 @@ void fire(const ScriptEvent& event) {
 void advance_to(std::int64_t when) {
     if (when > host.options.time_limit) stop(3, "headless run passed its time limit");
     host.now = std::max(host.now, when);
-    keyboard_update(host.now);
     headless_audio_advance(host.now);
-    while (host.next_event < host.script.events.size() && host.script.events[host.next_event].time <= host.now)
-        fire(host.script.events[host.next_event++]);
-    if (host.next_event == host.script.events.size() && host.now >= host.script.end_time && host.options.exit_process)
-        headless_finish(0);
+    if (replayer_on()) return;
+    recorder_clock(host.now);
+    feed_keyboard_update(host.now);
+    while (host.has_upcoming && host.upcoming.time <= host.now) {
+        ScriptEvent event = host.upcoming;
+        read_upcoming();
+        fire(event);
+    }
+    if (!host.has_upcoming && host.now >= host.script.end_time && host.options.exit_process) headless_finish(0);
 }
 
 std::int64_t next_clock_tick() { return host.now + counts_to_next_tick(host_time_of_day()); }
@@ -153,11 +174,30 @@ bool headless_start(const HeadlessOptions& options, Script script, std::string& 
     host.script = std::move(script);
     host.start_of_day = std::llround(options.clock_start * static_cast<double>(TIMER_HZ)) % COUNTS_PER_DAY;
     keyboard_reset();
+    read_upcoming();
     if (!outputs_apart(error)) return false;
     if (!options.trace_path.empty() && !host.trace.open(options.trace_path, error)) return false;
-    if (!headless_audio_open(options.wav_path, error)) {
+    if (!options.record_path.empty() && !host.record.open(options.record_path, error)) {
         host.trace.discard();
         return false;
+    }
+    if (!headless_audio_open(options.wav_path, error)) {
+        host.trace.discard();
+        host.record.discard();
+        return false;
+    }
+    recorder_stop();
+    replayer_stop();
+    if (!options.record_path.empty()) {
+        RecordingHeader header = options.record_header;
+        header.start_of_day = host.start_of_day;
+        recorder_start(header);
+    }
+    if (options.replay) {
+        host.start_of_day = options.replay->header.start_of_day;
+        host.script.end_time = INT64_MAX;
+        host.has_upcoming = false;
+        replayer_start(options.replay);
     }
     host.running = true;
     host.idle.last_change_count = screen_change_count();
@@ -166,17 +206,72 @@ bool headless_start(const HeadlessOptions& options, Script script, std::string& 
 
 std::int64_t headless_now() { return host.now; }
 
-void headless_finish(int status) {
+namespace {
+
+// Ends the run: the recording finished and written, the end shot taken, the
+// outputs completed and put in place together, the process ended with `status`.
+[[noreturn]] void finish_run(RecordingEnd how, int status) {
     std::string error;
     write_stdout("");
-    if (!host.trace.commit(error)) stop(2, error);
+    if (recorder_on()) {
+        recorder_finish(how, status, host.now);
+        const std::vector<std::uint8_t>& bytes = recorder_bytes();
+        if (host.record.file) std::fwrite(bytes.data(), 1, bytes.size(), host.record.file);
+        if (!host.record.close_file(error)) stop(2, error);
+        recorder_stop();
+    }
+    if (!host.options.end_shot_path.empty() && !write_png_shot(host.options.end_shot_path, error)) stop(2, error);
+    if (!host.trace.close_file(error)) stop(2, error);
     if (!headless_audio_close(true, error)) stop(2, error);
+    replayer_stop();
+    // The outputs go into place as one step, with signals held off: either a
+    // signal came first and every old file stays, or every new one is in
+    // place and the run ends with its own status, the held signal dying with
+    // the process.
+    hold_signals();
+    if (!host.trace.put_in_place(error) || !host.record.put_in_place(error) || !headless_audio_put_in_place(error))
+        stop(2, error);
     host.running = false;
     if (host.options.exit_process) std::exit(status);
+    release_signals();
     throw HeadlessStop(status, "");
 }
 
+std::string replay_name() { return in_quotes(host.options.replay_name); }
+
+// The replay's end: its state line, and a word on stderr when the end is not
+// the recording's own.
+[[noreturn]] void end_replay(ReplayStep step) {
+    int status = 0;
+    std::string error;
+    if (step == ReplayStep::finished) {
+        advance_to(std::max(host.now, host.options.replay->finish.counts));
+        if (!replayer_check_picture(error)) status = 1;
+    } else if (step == ReplayStep::cut_off) {
+        error = "the recording ends early, cut off without its end: replayed to there";
+    } else {
+        error = "the game goes on at poll " + std::to_string(replayer_polls()) +
+                ", where the recording has it end the program";
+        status = 1;
+    }
+    if (!error.empty()) std::fprintf(stderr, "plinkvort-headless: %s: %s\n", replay_name().c_str(), error.c_str());
+    write_state_line();
+    finish_run(RecordingEnd::stopped, status);
+}
+
+}  // namespace
+
+void headless_finish(int status) { finish_run(RecordingEnd::stopped, status); }
+
 void host_pump() {
+    if (replayer_on()) {
+        // The recording says when the poll comes: at the clock tick it moves to.
+        advance_to(std::max(host.now + POLL_COST, replayer_next_poll_time()));
+        ReplayStep step = replayer_poll(host.now);
+        if (step != ReplayStep::play) end_replay(step);
+        return;
+    }
+    recorder_poll();
     std::int64_t when = host.now + POLL_COST;
     if (game_is_waiting(host.idle, screen_change_count())) {
         // Skip to the next moment that can change what a poll answers: a
@@ -186,9 +281,15 @@ void host_pump() {
     advance_to(when);
 }
 
-std::int64_t host_time_of_day() { return time_of_day_after(host.start_of_day, host.now); }
+std::int64_t host_time_of_day() {
+    if (replayer_on()) return replayer_time_of_day(host.now);
+    return time_of_day_after(host.start_of_day, host.now);
+}
 
-void host_wait_for_player() { advance_to((host.now / COUNTS_PER_SOUND_TICK + 1) * COUNTS_PER_SOUND_TICK); }
+void host_wait_for_player() {
+    recorder_wait();
+    advance_to((host.now / COUNTS_PER_SOUND_TICK + 1) * COUNTS_PER_SOUND_TICK);
+}
 
 void host_note_bounce() {
     ++host.bounce_calls;
@@ -212,5 +313,16 @@ void host_exit(int status) {
         std::fputs(line.c_str(), stderr);
     else
         write_stdout(line);
-    headless_finish(status);
+    if (replayer_on()) {
+        // The replay ends here only if the recording does.
+        std::string error;
+        int replay_status = status;
+        if (!replayer_game_exit(status, error) || !replayer_check_picture(error)) {
+            std::fprintf(stderr, "plinkvort-headless: %s: %s\n", replay_name().c_str(), error.c_str());
+            replay_status = 1;
+        }
+        write_state_line();
+        finish_run(RecordingEnd::game_exit, replay_status);
+    }
+    finish_run(RecordingEnd::game_exit, status);
 }

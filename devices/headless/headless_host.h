@@ -4,12 +4,24 @@
 #include <string>
 
 #include "devices/headless/script.h"
+#include "devices/replay/replay_format.h"
 
 // The headless host: the game on a virtual clock, fed by a script.
 struct HeadlessOptions {
     double clock_start = 43200.0;  // time of day at which the run starts, seconds
     std::string trace_path;        // --trace
     std::string wav_path;          // --wav
+    std::string end_shot_path;     // --end-shot: the last picture, as a script's shot
+    // --record: the run recorded, the header's program and game behaviour
+    // versions given by the program.
+    std::string record_path;
+    RecordingHeader record_header;
+    // --replay: the recording played instead of a script (kept, not copied),
+    // and its name for messages.
+    const Recording* replay = nullptr;
+    std::string replay_name;
+    // What the script was read from (descriptor_identity): no output may write it.
+    std::string script_identity;
     // The runner ends the process at the script's end and on host_exit; tests
     // get a HeadlessStop exception instead, and one when time_limit passes.
     bool exit_process = true;
@@ -30,7 +42,7 @@ struct HeadlessStop : std::runtime_error {
 
 // Resets the devices and the virtual clock and arms the script (kept, not
 // copied, when moved in). False, with a message, when an output file cannot be
-// opened or two outputs would write the same file.
+// opened, two outputs would write the same file or one would write the script.
 bool headless_start(const HeadlessOptions& options, Script script, std::string& error);
 
 // Virtual time since the run started, in timer counts.

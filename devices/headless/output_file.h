@@ -6,16 +6,22 @@
 // a fresh temporary beside it, created exclusively, and moved onto the name
 // only when complete, so a failed run leaves no half-written output and a
 // planted link or file cannot redirect the writing. A symbolic link is followed
-// to its file, which is replaced; the link stays. Anything else that can be
-// written (a pipe, a FIFO, a terminal, /dev/null) is a stream: written
-// straight through, never replaced.
+// to its file, which is replaced; the link stays; in a sticky world-writable
+// folder only a link of the writer's or of the folder's owner is followed.
+// A name for one of the runner's descriptors (/dev/stdout, /dev/stderr,
+// /dev/fd/N, /proc/self/fd/N) is written through that descriptor, where it
+// stands. Anything else that can be written (a pipe, a FIFO, a terminal,
+// /dev/null) is a stream: written straight through, never replaced.
 struct OutputFile {
     std::string path;  // as given
     std::FILE* file = nullptr;
     bool stream = false;  // written straight through: no moving, no seeking back
 
     bool open(const std::string& final_path, std::string& error);
-    bool commit(std::string& error);  // closes, and moves a temporary into place
+    // Writes out what is buffered and closes; a temporary waits for put_in_place.
+    bool close_file(std::string& error);
+    bool put_in_place(std::string& error);  // moves a closed temporary onto the name
+    bool commit(std::string& error);        // both
     void discard();
 
 private:
@@ -34,10 +40,27 @@ std::string output_path_problem(const std::string& path);
 // like take any number of writers).
 std::string output_identity(const std::string& path);
 
+// The same for the file open on descriptor `fd`.
+std::string descriptor_identity(int fd);
+
+// Run first: a standard stream that is closed gets /dev/null opened the wrong
+// way round in its place, so that using it fails, as using the closed stream
+// would, and no file the run opens can land on its number and take its
+// writes. An output named for it is refused as closed.
+void hold_standard_streams();
+
 // Removes every temporary still open; safe in a signal handler.
 void remove_output_temporaries();
 
-// On SIGINT, SIGTERM, SIGHUP and SIGPIPE: the temporaries are removed and the
-// process exits with 128 + the signal. A signal ignored when the program
-// started stays ignored.
+// On every signal that would end the process (SIGINT, SIGTERM, SIGHUP,
+// SIGPIPE, SIGQUIT, SIGUSR1, SIGALRM, ...): the temporaries are removed and
+// the process exits with 128 + the signal; a fault (SIGSEGV, SIGABRT, ...)
+// still ends it as the fault. A signal ignored when the program started stays
+// ignored. SIGXFSZ is ignored: a write past the file-size limit fails instead,
+// and is reported as a failed write.
 void remove_temporaries_on_signals();
+
+// Holds every signal off until release_signals (or for good, when the process
+// exits first): for putting all the outputs in place as one step.
+void hold_signals();
+void release_signals();

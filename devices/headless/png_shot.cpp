@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "devices/headless/output_file.h"
-#include "devices/headless/quoted_text.h"
+#include "devices/host_support/quoted_text.h"
 #include "devices/host_support/shown_picture.h"
 #include "devices/screen/vga_tables.h"
 

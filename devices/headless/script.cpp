@@ -1,16 +1,18 @@
 #include "devices/headless/script.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "devices/clock/clock_host.h"
 #include "devices/headless/output_file.h"
-#include "devices/headless/quoted_text.h"
+#include "devices/host_support/quoted_text.h"
 #include "devices/keyboard/key_table.h"
 
 std::int64_t seconds_to_counts(double seconds) { return std::llround(seconds * static_cast<double>(TIMER_HZ)); }
@@ -21,33 +23,10 @@ std::string seconds_text(std::int64_t counts) {
     return std::string(text, end);
 }
 
-bool read_script_file(const std::string& path, std::string& text, std::string& error) {
-    bool standard_input = path == "-";
-    std::string what =
-        standard_input ? "cannot read the script from standard input" : "cannot read script '" + path + "'";
-    int fd = standard_input ? 0 : open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = what + ": " + std::strerror(errno);
-        return false;
-    }
-    text.clear();
-    char buffer[1 << 16];
-    for (;;) {
-        ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            error = what + ": " + std::strerror(errno);
-            if (!standard_input) close(fd);
-            return false;
-        }
-        if (got == 0) break;
-        text.append(buffer, static_cast<std::size_t>(got));
-    }
-    if (!standard_input) close(fd);
-    return true;
-}
-
 namespace {
+
+const char* const TOO_LONG = "longer than 256 MB, the longest script";
+const char* const TOO_FAR = "the script runs past 30 days of virtual time, the longest run";
 
 // Largest time one `at` or `wait` takes: a week of virtual play.
 constexpr double LONGEST_STEP = 7 * 86400.0;
@@ -70,95 +49,172 @@ std::string_view next_word(std::string_view line, std::size_t& at) {
     return line.substr(start, at - start);
 }
 
-}  // namespace
+// One line's events (a tap gives two) and the script's time after it.
+struct LineEvents {
+    ScriptEvent events[2];
+    int count = 0;
+};
 
-bool parse_script(const std::string& name, const std::string& text, Script& script, std::string& error) {
-    script.name = name;
-    script.events.clear();
-    script.files.clear();
-    std::int64_t now = 0;
-    int number = 0;
-    auto fail = [&](const std::string& what) {
-        error = name + ":" + std::to_string(number) + ": " + what;
-        return false;
+// Reads one line (its comment already cut off) at the script's time `now`,
+// moving it on. Returns what is wrong with the line; empty when nothing is.
+// Shot files are checked for writing only when `check_files` is set.
+std::string read_line(std::string_view line, std::int32_t number, std::int64_t& now, LineEvents& out,
+                      bool check_files) {
+    out.count = 0;
+    std::size_t at = 0;
+    std::string_view word = next_word(line, at);
+    if (word.empty()) return "";
+    std::string_view argument = next_word(line, at);
+    bool has_argument = !argument.empty();
+    if (!next_word(line, at).empty()) return "too many words after '" + quoted(word) + "'";
+    auto needs = [&](const char* what) { return in_quotes(word) + " needs " + what; };
+    auto takes_nothing = [&]() { return in_quotes(word) + " takes nothing after it"; };
+    auto add = [&](ScriptAction action, Key key, std::string_view file) {
+        out.events[out.count++] = ScriptEvent{now, number, action, key, file};
     };
     // Moves the script's time on by `counts`, refusing a run past the longest.
     auto move_on = [&](std::int64_t counts) {
-        if (counts > LONGEST_RUN_COUNTS - now)
-            return fail("the script runs past 30 days of virtual time, the longest run");
+        if (counts > LONGEST_RUN_COUNTS - now) return false;
         now += counts;
         return true;
     };
-    std::string_view rest(text);
-    while (!rest.empty()) {
-        std::size_t end_of_line = rest.find('\n');
-        std::string_view line = rest.substr(0, end_of_line);
-        rest.remove_prefix(end_of_line == std::string_view::npos ? rest.size() : end_of_line + 1);
-        ++number;
-        if (auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
-        std::size_t at = 0;
-        std::string_view word = next_word(line, at);
-        if (word.empty()) continue;
-        std::string_view argument = next_word(line, at);
-        bool has_argument = !argument.empty();
-        if (!next_word(line, at).empty()) return fail("too many words after '" + quoted(word) + "'");
 
-        auto need_argument = [&](const char* what) {
-            if (!has_argument) fail("'" + quoted(word) + "' needs " + what);
-            return has_argument;
-        };
-        auto no_argument = [&]() {
-            if (has_argument) fail("'" + quoted(word) + "' takes nothing after it");
-            return !has_argument;
-        };
-        auto add = [&](ScriptAction action, Key key, std::uint32_t file) {
-            script.events.push_back(ScriptEvent{now, number, file, action, key});
-        };
-
-        if (word == "at" || word == "wait") {
-            if (!need_argument("a time in seconds")) return false;
-            double seconds = 0;
-            if (!parse_seconds(argument, seconds)) return fail("'" + quoted(argument) + "' is not a time in seconds");
-            std::int64_t counts = seconds_to_counts(seconds);
-            if (word == "wait") {
-                if (!move_on(counts)) return false;
-            } else if (counts < now) {
-                return fail("time goes back from " + seconds_text(now) + " s to " + seconds_text(counts) + " s");
-            } else {
-                now = counts;
-            }
-        } else if (word == "press" || word == "release" || word == "tap") {
-            if (!need_argument("a key")) return false;
-            auto key = key_for_name(argument);
-            if (!key)
-                return fail("'" + quoted(argument) +
-                            "' is not a key (a scan code 1-127, or left right up down enter esc space a-z 0-9 f1-f12)");
-            if (word == "press") {
-                add(ScriptAction::press, *key, 0);
-            } else if (word == "release") {
-                add(ScriptAction::release, *key, 0);
-            } else {
-                add(ScriptAction::press, *key, 0);
-                if (!move_on(seconds_to_counts(0.1))) return false;
-                add(ScriptAction::release, *key, 0);
-                if (!move_on(seconds_to_counts(0.1))) return false;
-            }
-        } else if (word == "shot") {
-            if (!need_argument("a file name")) return false;
-            std::string file(argument);
-            if (std::string problem = output_path_problem(file); !problem.empty()) return fail(problem);
-            add(ScriptAction::shot, Key{}, static_cast<std::uint32_t>(script.files.size()));
-            script.files.push_back(std::move(file));
-        } else if (word == "state") {
-            if (!no_argument()) return false;
-            add(ScriptAction::state, Key{}, 0);
-        } else if (word == "end") {
-            if (!no_argument()) return false;
-            add(ScriptAction::end, Key{}, 0);
+    if (word == "at" || word == "wait") {
+        if (!has_argument) return needs("a time in seconds");
+        double seconds = 0;
+        if (!parse_seconds(argument, seconds)) return in_quotes(argument) + " is not a time in seconds";
+        std::int64_t counts = seconds_to_counts(seconds);
+        if (word == "wait") {
+            if (!move_on(counts)) return TOO_FAR;
+        } else if (counts < now) {
+            return "time goes back from " + seconds_text(now) + " s to " + seconds_text(counts) + " s";
         } else {
-            return fail("unknown word '" + quoted(word) + "' (at wait press release tap shot state end)");
+            now = counts;
+        }
+    } else if (word == "press" || word == "release" || word == "tap") {
+        if (!has_argument) return needs("a key");
+        auto key = key_for_name(argument);
+        if (!key)
+            return in_quotes(argument) +
+                   " is not a key (a scan code 1-127, or left right up down enter esc space a-z 0-9 f1-f12)";
+        if (word == "press") {
+            add(ScriptAction::press, *key, {});
+        } else if (word == "release") {
+            add(ScriptAction::release, *key, {});
+        } else {
+            add(ScriptAction::press, *key, {});
+            if (!move_on(seconds_to_counts(0.1))) return TOO_FAR;
+            add(ScriptAction::release, *key, {});
+            if (!move_on(seconds_to_counts(0.1))) return TOO_FAR;
+        }
+    } else if (word == "shot") {
+        if (!has_argument) return needs("a file name");
+        if (check_files)
+            if (std::string problem = output_path_problem(std::string(argument)); !problem.empty()) return problem;
+        add(ScriptAction::shot, Key{}, argument);
+    } else if (word == "state") {
+        if (has_argument) return takes_nothing();
+        add(ScriptAction::state, Key{}, {});
+    } else if (word == "end") {
+        if (has_argument) return takes_nothing();
+        add(ScriptAction::end, Key{}, {});
+    } else {
+        return "unknown word '" + quoted(word) + "' (at wait press release tap shot state end)";
+    }
+    return "";
+}
+
+// The next line of `text` from `at` on, without its comment; false at the end.
+bool next_line(const std::string& text, std::size_t& at, std::string_view& line) {
+    if (at >= text.size()) return false;
+    std::string_view rest = std::string_view(text).substr(at);
+    std::size_t end_of_line = rest.find('\n');
+    line = rest.substr(0, end_of_line);
+    at += end_of_line == std::string_view::npos ? rest.size() : end_of_line + 1;
+    if (auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+    return true;
+}
+
+}  // namespace
+
+bool read_script_file(const std::string& path, std::string& text, std::string& identity, std::string& error) {
+    bool standard_input = path == "-";
+    std::string what =
+        standard_input ? "cannot read the script from standard input" : "cannot read script '" + quoted(path) + "'";
+    int fd = standard_input ? 0 : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = what + ": " + std::strerror(errno);
+        return false;
+    }
+    auto give_up = [&](const std::string& why) {
+        error = what + ": " + why;
+        if (!standard_input) close(fd);
+        text.clear();
+        return false;
+    };
+    identity = descriptor_identity(fd);
+    text.clear();
+    // A file's size is known: read into room for it, not into room doubled.
+    struct stat info;
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        if (static_cast<std::uint64_t>(info.st_size) > LONGEST_SCRIPT) return give_up(TOO_LONG);
+        text.reserve(static_cast<std::size_t>(info.st_size));
+    }
+    char buffer[1 << 16];
+    for (;;) {
+        ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return give_up(std::strerror(errno));
+        if (got == 0) break;
+        if (static_cast<std::size_t>(got) > LONGEST_SCRIPT - text.size()) return give_up(TOO_LONG);
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    if (!standard_input) close(fd);
+    return true;
+}
+
+bool parse_script(const std::string& name, std::string text, Script& script, std::string& error) {
+    script = Script{name, std::move(text), 0, 0, false};
+    std::int64_t now = 0;
+    std::int32_t number = 0;
+    std::size_t at = 0;
+    std::string_view line;
+    LineEvents out;
+    while (next_line(script.text, at, line)) {
+        ++number;
+        if (std::string fault = read_line(line, number, now, out, true); !fault.empty()) {
+            error = name + ":" + std::to_string(number) + ": " + fault;
+            script.text.clear();
+            return false;
+        }
+        for (int i = 0; i < out.count; ++i) {
+            if (out.events[i].action == ScriptAction::state && !script.first_state_line)
+                script.first_state_line = number;
+            if (out.events[i].action == ScriptAction::shot) script.shots = true;
         }
     }
     script.end_time = now;
     return true;
+}
+
+bool next_script_event(const Script& script, ScriptReader& reader, ScriptEvent& event) {
+    if (reader.release_due) {
+        reader.release_due = false;
+        event = reader.release;
+        return true;
+    }
+    std::string_view line;
+    LineEvents out;
+    while (next_line(script.text, reader.at, line)) {
+        ++reader.line;
+        read_line(line, reader.line, reader.now, out, false);  // checked whole by parse_script
+        if (out.count == 0) continue;
+        event = out.events[0];
+        if (out.count == 2) {
+            reader.release = out.events[1];
+            reader.release_due = true;
+        }
+        return true;
+    }
+    return false;
 }

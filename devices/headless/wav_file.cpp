@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "devices/headless/quoted_text.h"
+#include "devices/host_support/quoted_text.h"
 
 namespace {
 
@@ -66,9 +66,9 @@ void WavFile::write(const std::int16_t* data, int count) {
     }
 }
 
-bool WavFile::commit(std::string& error) {
+bool WavFile::complete(std::string& error) {
     if (!file.file) return true;
-    if (file.stream) return file.commit(error);
+    if (file.stream) return file.close_file(error);
     if (samples > MAX_SAMPLES) {
         error = "cannot write '" + quoted(file.path) + "': the run's sound is too long for a WAV file";
         file.discard();
@@ -78,5 +78,5 @@ bool WavFile::commit(std::string& error) {
     header(h, sample_rate, samples, false);
     std::fseek(file.file, 0, SEEK_SET);
     std::fwrite(h, 1, HEADER_BYTES, file.file);
-    return file.commit(error);
+    return file.close_file(error);
 }

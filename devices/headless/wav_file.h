@@ -13,6 +13,8 @@ struct WavFile {
 
     bool open(const std::string& path, int rate, std::string& error);
     void write(const std::int16_t* data, int count);
-    bool commit(std::string& error);
+    // Fills the sizes in and closes; put_in_place then moves the file onto its name.
+    bool complete(std::string& error);
+    bool put_in_place(std::string& error) { return file.put_in_place(error); }
     void discard() { file.discard(); }
 };

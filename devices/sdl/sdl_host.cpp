@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,8 @@
 #include "devices/host_support/idle_watch.h"
 #include "devices/host_support/key_holds.h"
 #include "devices/keyboard/keyboard_host.h"
+#include "devices/replay/recorder.h"
+#include "devices/replay/replayer.h"
 #include "devices/screen/screen_host.h"
 #include "devices/sdl/sdl_audio.h"
 #include "devices/sdl/sdl_keys.h"
@@ -68,7 +71,17 @@ struct HostState {
     std::int64_t last_pump = 0;              // real counts
     bool pumped = false;
     bool open = false;
+    WindowOptions options;       // the recording and the replay
+    std::int64_t last_save = 0;  // real counts, when the recording was last written
+    bool save_failed = false;    // said once until a save succeeds again
+    bool replay_over = false;    // the replay's end is shown
+    int replay_status = 0;       // 1 once the replay went another way than recorded
 };
+
+// SIGHUP while recording: the program ends as a closed window does, the
+// recording ended and written first, at the next turn of the host.
+volatile std::sig_atomic_t ending_signal = 0;
+void on_ending_signal(int number) { ending_signal = number; }
 
 HostState host;
 static_assert(SDL_NUM_SCANCODES <= HOST_KEY_COUNT, "every scancode has a place in the host's keys");
@@ -80,8 +93,20 @@ std::int64_t real_counts_now() {
         std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now() - host.start).count());
 }
 
-// The game's timer counts since the host started: suspensions left out.
-std::int64_t counts_now() { return host_clock_counts(host.clock, real_counts_now()); }
+// The game's timer counts since the host started: suspensions left out, a
+// replay's speed put in. Every reading of the game's clock comes here, and so
+// to the recorder.
+std::int64_t counts_now() {
+    const std::int64_t counts = host_clock_counts(host.clock, real_counts_now()) * host.options.replay_speed;
+    recorder_clock(counts);
+    return counts;
+}
+
+// Real milliseconds until the game's `counts`, at the replay's speed.
+std::int64_t real_milliseconds_until(std::int64_t counts) {
+    const std::int64_t speed = host.options.replay_speed;
+    return (milliseconds_until(counts, counts_now()) + speed - 1) / speed;
+}
 
 // The local time of day now, in timer counts: the one reading of the time of
 // day, at the start.
@@ -101,6 +126,8 @@ KeyKind kind_of(SDL_Scancode scancode) {
     if (scancode == SDL_SCANCODE_F11) return KeyKind::full_screen;
     return KeyKind::other;
 }
+
+[[noreturn]] void end_program(int status);
 
 void toggle_fullscreen() {
     window_toggle_fullscreen();
@@ -139,10 +166,19 @@ void key_down(const SDL_KeyboardEvent& event) {
     SDL_Scancode scancode = event.keysym.scancode;
     if (scancode < 0 || scancode >= SDL_NUM_SCANCODES) return;
     if (kind_of(scancode) != KeyKind::full_screen) host.keycode[scancode] = event.keysym.sym;
+    // A replay takes no keys: one ends it (the full-screen keys still switch).
+    if (host.options.replay) {
+        if (kind_of(scancode) == KeyKind::full_screen)
+            toggle_fullscreen();
+        else if (kind_of(scancode) == KeyKind::other)
+            end_program(host.replay_status);
+        return;
+    }
     carry_out(host_key_down(host.keys, scancode, kind_of(scancode)));
 }
 
 void key_up(const SDL_KeyboardEvent& event) {
+    if (host.options.replay) return;
     SDL_Scancode scancode = event.keysym.scancode;
     if (scancode < 0 || scancode >= SDL_NUM_SCANCODES) return;
     carry_out(host_key_up(host.keys, scancode, kind_of(scancode)));
@@ -154,14 +190,51 @@ void release_every_key() {
     host_keys_reset(host.keys);
 }
 
+// Writes the recording so far (the end, when there is one): at the end, or
+// once a second when something new was recorded.
+bool save_recording(bool now) {
+    if (!host.options.save_recording || !recorder_on()) return true;
+    const std::int64_t real = real_counts_now();
+    if (!now && (!recorder_has_news() || real - host.last_save < TIMER_HZ)) return true;
+    host.last_save = real;
+    std::string error;
+    if (host.options.save_recording(error)) {
+        host.save_failed = false;
+        return true;
+    }
+    if (!host.save_failed) std::fprintf(stderr, "plinkvort: cannot write the recording: %s\n", error.c_str());
+    host.save_failed = true;
+    return false;
+}
+
+[[noreturn]] void close_program(int status);
+
+// The host ends the program: the window closed, a signal, the display gone.
+// The recording ends there, as stopped from outside.
+[[noreturn]] void end_program(int status) {
+    if (host.options.replay && status == 0) status = host.replay_status;
+    if (recorder_on()) {
+        recorder_finish(RecordingEnd::stopped, status, counts_now());
+        if (!save_recording(true) && status == 0) status = 2;
+    }
+    close_program(status);
+}
+
+// The display went away: the recording ends there.
+void end_recording_at_display_gone() {
+    if (!recorder_on()) return;
+    recorder_finish(RecordingEnd::stopped, 0, counts_now());
+    save_recording(true);
+}
+
 void window_gone() {
     std::fprintf(stderr, "plinkvort: the window was closed by another program\n");
-    host_exit(0);
+    end_program(0);
 }
 
 void handle(const SDL_Event& event) {
     switch (event.type) {
-        case SDL_QUIT: host_exit(0);
+        case SDL_QUIT: end_program(0);
         case SDL_KEYDOWN: key_down(event.key); break;
         case SDL_KEYUP: key_up(event.key); break;
         case SDL_WINDOWEVENT:
@@ -189,9 +262,12 @@ void handle(const SDL_Event& event) {
             break;
         case SDL_RENDER_TARGETS_RESET: host.redraw = true; break;
         case SDL_SYSWMEVENT:
+            x11_note_event(event);
             if (x11_window_destroyed(event)) window_gone();
             break;
-        default: pad_handle(event, counts_now()); break;
+        default:
+            if (!host.options.replay) pad_handle(event, counts_now());
+            break;
     }
 }
 
@@ -214,6 +290,8 @@ void wait_for_events(int ms) {
     }
     host.last_pump = real_counts_now();
     take_pumped_events();
+    if (ending_signal) end_program(0);
+    save_recording(false);
 }
 
 // SDL asks the display server for events at most once a millisecond; those
@@ -226,6 +304,8 @@ void take_events() {
         host.pumped = true;
     }
     take_pumped_events();
+    if (ending_signal) end_program(0);
+    save_recording(false);
     if (host.focus_lost) suspend_until_focus();
 }
 
@@ -257,7 +337,7 @@ void wait_for_something() {
     std::int64_t next_tick = counts_now() + counts_to_next_tick(host_time_of_day());
     std::int64_t until = std::min(next_tick, keyboard_next_repeat());
     if (picture_pending()) until = std::min(until, host.next_present);
-    std::int64_t ms = std::min(milliseconds_until(until, counts_now()), LONGEST_WAIT_MS);
+    std::int64_t ms = std::min(real_milliseconds_until(until), LONGEST_WAIT_MS);
     if (ms <= 0) return;
     wait_for_events(static_cast<int>(ms));
     if (host.focus_lost) suspend_until_focus();
@@ -307,7 +387,34 @@ bool sdl_host_open(const WindowOptions& options, std::string& error) {
     host.start = SteadyClock::now();
     host.clock = host_clock_starting(local_time_of_day_counts());
     host.present_interval = TIMER_HZ / window_refresh_rate();
+    host.options = options;
+    if (options.replay_speed < 1 || !options.replay) host.options.replay_speed = 1;
     keyboard_reset();
+    if (options.replay) {
+        host.clock.start_of_day = options.replay->header.start_of_day;
+        replayer_start(options.replay);
+        // Faster than real time the tunes would pile up: the speaker plays
+        // on SDL's silent device, on time, and nothing is heard.
+        if (host.options.replay_speed > 1) SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    } else if (options.record) {
+        RecordingHeader header = options.record_header;
+        header.start_of_day = host.clock.start_of_day;
+        recorder_start(header);
+        save_recording(true);
+    }
+    // A recording ends properly when the display goes away, and on the
+    // signals that ask the program to end: SDL makes SIGINT and SIGTERM a
+    // closed window; SIGHUP (the terminal gone) is taken here to do the same.
+    if (options.record) {
+        x11_on_display_gone(end_recording_at_display_gone);
+        struct sigaction action {};
+        if (sigaction(SIGHUP, nullptr, &action) == 0 && action.sa_handler != SIG_IGN) {
+            action = {};
+            action.sa_handler = on_ending_signal;
+            sigemptyset(&action.sa_mask);
+            sigaction(SIGHUP, &action, nullptr);
+        }
+    }
     host.open = true;
     host.idle.last_change_count = screen_change_count();
     return true;
@@ -317,7 +424,66 @@ bool sdl_host_open(const WindowOptions& options, std::string& error) {
 // frames after each clock tick): what it drew is shown when it starts to wait,
 // so a burst costs one presentation and no extra wake-up. A game that keeps
 // drawing is shown at the display's rate.
+namespace {
+
+// The replay's end: the last picture stays until the window is closed or a
+// key pressed, with a word on stderr when the end is not the recording's own.
+[[noreturn]] void show_replay_end(ReplayStep step) {
+    const char* why = nullptr;
+    std::string error;
+    if (step == ReplayStep::finished && !replayer_check_picture(error)) why = error.c_str();
+    if (step == ReplayStep::cut_off) why = "the recording ends early, cut off without its end: replayed to there";
+    if (step == ReplayStep::out_of_step) why = "the game goes on where the recording has it end the program";
+    if (why) std::fprintf(stderr, "plinkvort: the replay: %s\n", why);
+    host.replay_status = step == ReplayStep::cut_off || !why ? 0 : 1;
+    host.replay_over = true;
+    sdl_audio_suspend(true);
+    host.redraw = true;
+    for (;;) {
+        if (picture_pending()) {
+            host.presented_change_count = screen_change_count();
+            host.redraw = !window_present(true);
+        }
+        wait_for_events(SUSPENDED_WAIT_MS);
+    }
+}
+
+// A poll of the replay: it comes when the recording's clock says, and in the
+// meantime the host shows what was drawn and takes the window's events.
+void replay_pump() {
+    take_events();
+    const std::int64_t due = replayer_next_poll_time();
+    note_pending(counts_now());
+    while (counts_now() < due) {
+        present_if_due();
+        std::int64_t until = due;
+        if (picture_pending()) until = std::min(until, host.next_present);
+        const std::int64_t ms = std::min(real_milliseconds_until(until), LONGEST_WAIT_MS);
+        if (ms > 0) wait_for_events(static_cast<int>(ms));
+        if (host.focus_lost) suspend_until_focus();
+    }
+    const std::int64_t now = counts_now();
+    if (host.pending && now - host.pending_since >= host.present_interval) present_if_due();
+    const ReplayStep step = replayer_poll(now);
+    if (step != ReplayStep::play) show_replay_end(step);
+    if (!host.sound_opened && !host.redraw) {
+        host.sound_opened = true;
+        sdl_audio_open();
+    }
+}
+
+}  // namespace
+
+// The game draws its frames in bursts between two waits (at speed 4, four
+// frames after each clock tick): what it drew is shown when it starts to wait,
+// so a burst costs one presentation and no extra wake-up. A game that keeps
+// drawing is shown at the display's rate.
 void host_pump() {
+    if (host.options.replay) {
+        replay_pump();
+        return;
+    }
+    recorder_poll();
     take_events();
     bool waiting = game_is_waiting(host.idle, screen_change_count());
     const std::int64_t now = counts_now();
@@ -335,15 +501,19 @@ void host_pump() {
         sdl_audio_open();
         pad_open();
     }
-    keyboard_update(counts_now());
+    feed_keyboard_update(counts_now());
 }
 
-std::int64_t host_time_of_day() { return time_of_day_after(host.clock.start_of_day, counts_now()); }
+std::int64_t host_time_of_day() {
+    if (host.options.replay) return replayer_time_of_day(counts_now());
+    return time_of_day_after(host.clock.start_of_day, counts_now());
+}
 
 void host_note_bounce() {}
 
 // A tune holds the game: the window still shows the last frame and takes its events.
 void host_wait_for_player() {
+    recorder_wait();
     take_events();
     present_if_due();
     sdl_audio_wait_for_player();
@@ -357,6 +527,23 @@ void host_wait_for_player() {
 // frees the window, and everything else the program holds there, when the
 // program's connections close.
 void host_exit(int status) {
+    if (recorder_on()) {
+        recorder_finish(RecordingEnd::game_exit, status, counts_now());
+        if (!save_recording(true) && status == 0) status = 2;
+    }
+    if (host.options.replay) {
+        std::string error;
+        if (!replayer_game_exit(status, error) || !replayer_check_picture(error)) {
+            std::fprintf(stderr, "plinkvort: the replay: %s\n", error.c_str());
+            status = 1;
+        }
+    }
+    close_program(status);
+}
+
+namespace {
+
+void close_program(int status) {
     if (host.open) {
         sdl_audio_close();
         host.open = false;
@@ -368,3 +555,5 @@ void host_exit(int status) {
     }
     std::exit(status);
 }
+
+}  // namespace

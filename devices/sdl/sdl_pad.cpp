@@ -1,6 +1,7 @@
 #include "devices/sdl/sdl_pad.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,8 +9,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string>
 
 #include "devices/host_support/pad_map.h"
+#include "devices/host_support/quoted_text.h"
+#include "devices/replay/recorder.h"
 
 namespace {
 
@@ -32,9 +36,9 @@ PadsState pads;
 void send(const KeyEdges& edges, std::int64_t now) {
     for (int i = 0; i < edges.count; ++i) {
         if (edges.edge[i].down)
-            keyboard_key_down(edges.edge[i].key, now);
+            feed_key_down(edges.edge[i].key, now);
         else
-            keyboard_key_up(edges.edge[i].key);
+            feed_key_up(edges.edge[i].key);
     }
 }
 
@@ -112,27 +116,83 @@ void axis(const SDL_ControllerAxisEvent& event, std::int64_t now) {
         send(pad_stick_moved(pad->holds, shared_key_holds(), StickAxis::y, event.value), now);
 }
 
-// SDL reads the file itself and passes over one it cannot open without a
-// word; the player who named it hears why it made no difference.
-void check_mapping_file() {
-    const char* path = std::getenv("SDL_GAMECONTROLLERCONFIG_FILE");
-    if (!path || !*path) return;
-    std::FILE* file = std::fopen(path, "r");
-    if (!file) {
-        std::fprintf(stderr, "plinkvort: cannot read the controller mappings in %s (%s)\n", path, std::strerror(errno));
-        return;
+// The mapping file named by SDL_GAMECONTROLLERCONFIG_FILE is read here, not
+// by SDL: SDL opens it with a plain blocking open (a FIFO nobody writes would
+// hold the window for good, deaf to its close button) and adds its lines in
+// time that grows with the square of their number. So the file is opened
+// without waiting, taken only when it is a regular file of at most
+// LARGEST_MAPPING_FILE bytes, and its text is handed to SDL from memory; any
+// other is named on stderr with the reason and skipped.
+constexpr std::size_t LARGEST_MAPPING_FILE = 1024 * 1024;
+
+bool read_mapping_file(const char* path, std::string& text, std::string& problem) {
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        problem = std::strerror(errno);
+        return false;
     }
-    std::fclose(file);
+    struct stat about {};
+    bool ok = fstat(fd, &about) == 0;
+    if (!ok) {
+        problem = std::strerror(errno);
+    } else if (S_ISDIR(about.st_mode)) {
+        problem = std::strerror(EISDIR);
+        ok = false;
+    } else if (!S_ISREG(about.st_mode)) {
+        problem = "not a regular file";
+        ok = false;
+    }
+    // Read to one byte past the limit, whatever the size said: the file may grow.
+    char block[65536];
+    while (ok) {
+        const ssize_t got = read(fd, block, sizeof block);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            problem = std::strerror(errno);
+            ok = false;
+        } else if (got == 0) {
+            break;
+        } else if (text.size() + static_cast<std::size_t>(got) > LARGEST_MAPPING_FILE) {
+            problem = "larger than the limit of 1 MiB";
+            ok = false;
+        } else {
+            text.append(block, static_cast<std::size_t>(got));
+        }
+    }
+    close(fd);
+    return ok;
+}
+
+// Takes the file's name away from SDL before its controller subsystem starts
+// (an override beats the environment), and says where to find the file.
+const char* take_mapping_file_name() {
+    const char* path = std::getenv("SDL_GAMECONTROLLERCONFIG_FILE");
+    SDL_SetHintWithPriority(SDL_HINT_GAMECONTROLLERCONFIG_FILE, "", SDL_HINT_OVERRIDE);
+    return path && *path ? path : nullptr;
+}
+
+void add_mapping_file(const char* path) {
+    std::string text, problem;
+    if (read_mapping_file(path, text, problem)) {
+        SDL_RWops* memory = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
+        if (memory && SDL_GameControllerAddMappingsFromRW(memory, 1) >= 0) return;
+        problem = SDL_GetError();
+    }
+    std::fprintf(stderr, "plinkvort: cannot read the controller mappings in '%s' (%s)\n", quoted(path).c_str(),
+                 problem.c_str());
 }
 
 }  // namespace
 
 void pad_open() {
-    check_mapping_file();
+    const char* mapping_file = take_mapping_file_name();
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
         std::fprintf(stderr, "plinkvort: no game controllers (%s)\n", SDL_GetError());
         return;
     }
+    // Before the controllers present are opened, so that a joystick the file
+    // maps is opened as a controller.
+    if (mapping_file) add_mapping_file(mapping_file);
     pads.open = true;
     for (int i = 0; i < SDL_NumJoysticks(); ++i) open_controller(i);
 }

@@ -29,7 +29,9 @@ struct WindowState {
     int texture_width = 0, texture_height = 0;
     SDL_Surface* surface = nullptr;  // without: the surface last drawn to, and its size
     int surface_width = 0, surface_height = 0;
+    int layout_width = 0, layout_height = 0;  // the part of it the window shows
     int max_texture = 4096;
+    bool draws_through_opengl = false;  // the renderer's picture is kept from its bottom left
     bool fullscreen = false;
     WindowPalette palette{};
     Enlargement enlargement;
@@ -81,17 +83,32 @@ bool is_byte_per_channel(const SDL_PixelFormat* format) {
            SDL_PIXELLAYOUT(format->format) == SDL_PACKEDLAYOUT_8888;
 }
 
+// The part of a surface of this size that the window shows, from its top
+// left: all of it, unless the X server has the window smaller (full screen
+// asked for and not given).
+void shown_part(int& width, int& height) {
+    int real_width = 0, real_height = 0;
+    if (!x11_window_size(real_width, real_height)) return;
+    width = std::min(width, real_width);
+    height = std::min(height, real_height);
+}
+
 void present_to_surface(bool whole) {
     SDL_Surface* surface = SDL_GetWindowSurface(win.window);
     if (!surface) return;
     bool remake = false;
-    if (surface != win.surface || surface->w != win.surface_width || surface->h != win.surface_height) {
+    int layout_width = surface->w, layout_height = surface->h;
+    shown_part(layout_width, layout_height);
+    if (surface != win.surface || surface->w != win.surface_width || surface->h != win.surface_height ||
+        layout_width != win.layout_width || layout_height != win.layout_height) {
         win.surface = surface;
         win.surface_width = surface->w;
         win.surface_height = surface->h;
+        win.layout_width = layout_width;
+        win.layout_height = layout_height;
         const SDL_PixelFormat* f = surface->format;
         win.palette = make_window_palette(f->Rshift, f->Gshift, f->Bshift, f->Amask);
-        win.box = letterbox_for(surface->w, surface->h);
+        win.box = letterbox_for(layout_width, layout_height);
         remake = true;
     }
     const Picture source = current_picture(win.text_pixels);
@@ -137,7 +154,12 @@ bool keep_texture(int width, int height, bool& remade) {
 void present_with_renderer(bool whole) {
     int output_width = 0, output_height = 0;
     SDL_GetRendererOutputSize(win.renderer, &output_width, &output_height);
-    win.box = letterbox_for(output_width, output_height);
+    int shown_width = output_width, shown_height = output_height;
+    shown_part(shown_width, shown_height);
+    win.box = letterbox_for(shown_width, shown_height);
+    // Drawn larger than the window, OpenGL's picture is cut from its bottom
+    // left (where its rows start); the software renderer's from its top left.
+    if (win.draws_through_opengl) win.box.y += output_height - shown_height;
     const int width = std::min(win.box.width, win.max_texture);
     const int height = std::min(win.box.height, win.max_texture);
     bool remake = false;
@@ -182,8 +204,9 @@ void use_renderer(SDL_Renderer* renderer) {
     win.renderer = renderer;
     win.palette = make_window_palette();
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) == 0 && info.max_texture_width > 0)
-        win.max_texture = std::min(info.max_texture_width, info.max_texture_height);
+    if (SDL_GetRendererInfo(renderer, &info) != 0) return;
+    if (info.max_texture_width > 0) win.max_texture = std::min(info.max_texture_width, info.max_texture_height);
+    win.draws_through_opengl = info.name && std::strncmp(info.name, "opengl", 6) == 0;
 }
 
 // On X11 the window's own surface is drawn: the picture is enlarged by our

@@ -20,6 +20,7 @@ bool handler_installed = false;
 Window watched = 0;
 Display* display = nullptr;
 std::atomic<bool> gone{false};
+int real_width = 0, real_height = 0;
 
 // Errors about the watched window mean it is gone; every other error goes to
 // the handler SDL installed.
@@ -38,12 +39,15 @@ int on_x_error(Display* connection, XErrorEvent* error) {
 // still waits on its condition (which then never returns); instead the
 // speaker stops, its thread ends, and the program ends as a closed window
 // does. Xlib ends the program itself if this returns, so it never does.
+void (*display_gone_words)() = nullptr;
+
 int on_x_io_error(Display*) {
     static bool ending = false;
     if (!ending) {
         ending = true;
         std::fprintf(stderr, "plinkvort: the display went away\n");
         sdl_audio_close();
+        if (display_gone_words) display_gone_words();
     }
     _exit(0);
 }
@@ -56,6 +60,11 @@ void x11_watch_window(SDL_Window* window) {
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
     watched = info.info.x11.window;
     display = info.info.x11.display;
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, watched, &attributes)) {
+        real_width = attributes.width;
+        real_height = attributes.height;
+    }
     if (!handler_installed) {
         sdl_error_handler = XSetErrorHandler(on_x_error);
         XSetIOErrorHandler(on_x_io_error);
@@ -71,7 +80,25 @@ bool x11_window_destroyed(const SDL_Event& event) {
     return watched != 0 && x.type == DestroyNotify && x.xdestroywindow.window == watched;
 }
 
+void x11_note_event(const SDL_Event& event) {
+    if (event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11) return;
+    const XEvent& x = event.syswm.msg->msg.x11.event;
+    if (watched != 0 && x.type == ConfigureNotify && x.xconfigure.window == watched) {
+        real_width = x.xconfigure.width;
+        real_height = x.xconfigure.height;
+    }
+}
+
+bool x11_window_size(int& width, int& height) {
+    if (watched == 0 || real_width <= 0 || real_height <= 0) return false;
+    width = real_width;
+    height = real_height;
+    return true;
+}
+
 bool x11_window_gone() { return gone.load(); }
+
+void x11_on_display_gone(void (*last_words)()) { display_gone_words = last_words; }
 
 bool x11_wait_for_events(int milliseconds) {
     if (!display) return false;

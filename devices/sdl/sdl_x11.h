@@ -11,8 +11,22 @@
 // nothing on other video drivers.
 void x11_watch_window(SDL_Window* window);
 
+// Called when the display's connection breaks, just before the program ends
+// (to finish what must be finished, as a recording); none by default.
+void x11_on_display_gone(void (*last_words)());
+
 // An SDL_SYSWMEVENT: whether it tells that the watched window was destroyed.
 bool x11_window_destroyed(const SDL_Event& event);
+
+// Notes what an SDL_SYSWMEVENT tells of the watched window's size.
+void x11_note_event(const SDL_Event& event);
+
+// The watched window's size as the X server has it: what the window really
+// covers. SDL takes the window to be the whole display as soon as it asks for
+// full screen, but without a window manager (or with one that refuses) the
+// window keeps its size, and a picture laid out for the display would be cut
+// off. False when no window is watched.
+bool x11_window_size(int& width, int& height);
 
 // An X error said the watched window no longer exists.
 bool x11_window_gone();

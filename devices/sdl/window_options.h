@@ -1,5 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <string>
+
+#include "devices/replay/replay_format.h"
 
 // What the window program asks of the window, from its command line.
 struct WindowOptions {
@@ -8,4 +11,15 @@ struct WindowOptions {
     const char* app_id = nullptr;        // the window's class / app id, matching the desktop entry
     const std::uint8_t* icon = nullptr;  // RGBA rows of icon_size x icon_size, or none
     int icon_size = 0;
+    // --record: the header to record under, and what writes the recording
+    // (from devices/replay/recorder.h): called at least once a second while
+    // something new was recorded, and at the end; false, with the reason,
+    // when it could not be written.
+    bool record = false;
+    RecordingHeader record_header;
+    bool (*save_recording)(std::string& error) = nullptr;
+    // --replay: the recording shown instead of the player's game (kept, not
+    // copied), at this many times the speed (1 to 16; silent above 1).
+    const Recording* replay = nullptr;
+    int replay_speed = 1;
 };

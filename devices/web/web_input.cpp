@@ -45,7 +45,8 @@ struct KeyQueue {
 struct InputState {
     KeyQueue queue;
     HostKeys keys;
-    bool held[HOST_KEY_COUNT];  // PC keys the keyboard pressed
+    bool held[HOST_KEY_COUNT];     // PC keys the keyboard pressed
+    bool touched[HOST_KEY_COUNT];  // PC keys the touch buttons hold
     WebPad pad[MOST_PADS];
     bool away;
 };
@@ -90,6 +91,14 @@ void release(int pc_key) {
     if (!input.held[pc_key]) return;
     input.held[pc_key] = false;
     if (let_go_key(shared_key_holds(), key_from_page(pc_key))) queue_key(pc_key, 0);
+}
+
+// The touch buttons hold a key or let it go, as one more holder of it.
+void touch(int pc_key, bool down) {
+    if (input.touched[pc_key] == down) return;
+    input.touched[pc_key] = down;
+    const Key key = key_from_page(pc_key);
+    if (down ? hold_key(shared_key_holds(), key) : let_go_key(shared_key_holds(), key)) queue_key(pc_key, down ? 1 : 0);
 }
 
 void carry_out(const KeySteps& steps) {
@@ -148,7 +157,10 @@ std::uint32_t web_input_keys_queued() { return input.queue.queued; }
 void web_input_away(bool away) {
     input.away = away;
     if (!away) return;
-    for (int key = 0; key < HOST_KEY_COUNT; ++key) release(key);
+    for (int key = 0; key < HOST_KEY_COUNT; ++key) {
+        release(key);
+        touch(key, false);
+    }
     host_keys_reset(input.keys);
     for (WebPad& pad : input.pad) {
         for (int i = 0; i < PAD_INPUT_COUNT; ++i) pad.stale[i] |= pad.holds.down[i];
@@ -188,6 +200,13 @@ EMSCRIPTEN_KEEPALIVE int web_pad_gone(int index) {
     WebPad& pad = input.pad[index];
     send(pad_let_go(pad.holds, shared_key_holds()));
     pad = WebPad{};
+    return static_cast<int>(input.queue.queued - before);
+}
+
+EMSCRIPTEN_KEEPALIVE int web_touch_key(int pc_key, int down) {
+    if (pc_key < 0 || pc_key >= HOST_KEY_COUNT) return 0;
+    const std::uint32_t before = input.queue.queued;
+    touch(pc_key, down != 0);
     return static_cast<int>(input.queue.queued - before);
 }
 

@@ -8,7 +8,8 @@
 // it reads it, and the page going away or coming back; the rules the window
 // host follows too apply here (devices/host_support/: F11 and Alt+Enter, one
 // press and one release for a key held on the keyboard and on pads, the pads'
-// keys with the stick's dead zone). The keys that reach the game wait in the
+// keys with the stick's dead zone) and the page's touch buttons, which hold a
+// key as one more holder beside the keyboard and the pads. The keys that reach the game wait in the
 // host's own queue for its next poll, so a key crosses from the page to the
 // wasm once. The page calls these between the game's steps, while the host
 // sleeps; each returns how many keys it queued for the game (the page wakes
@@ -19,6 +20,9 @@ int web_key_event(int pc_key, int down);
 // stick from -32768 to 32767 (negative: left, up).
 int web_pad_state(int index, int buttons, int x, int y);
 int web_pad_gone(int index);
+// A touch button began or stopped holding its PC key: the touch controls are
+// one holder of each key, whatever number of fingers the page counts on it.
+int web_touch_key(int pc_key, int down);
 // A key queued for the game, `back` keys before the end of the queue (1: the
 // last), as down << 16 | PC key; -1 when it is no longer known. For the page's
 // test hooks, which show what reached the game.
@@ -39,7 +43,7 @@ std::uint32_t web_input_keys_queued();
 // The key the page's PC key stands for, as the keyboard device takes it.
 Key key_from_page(int pc_key);
 
-// The page went away (every key and pad input is let go, and keys and pads
-// count for nothing until it is back: nothing waits to be replayed) or came
-// back.
+// The page went away (every key, touch button and pad input is let go, and
+// keys and pads count for nothing until it is back: nothing waits to be
+// replayed) or came back.
 void web_input_away(bool away);

@@ -1,7 +1,4 @@
 // plinkvort-headless: the game on a virtual clock, driven by a script.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -11,15 +8,23 @@
 
 #include "devices/headless/headless_host.h"
 #include "devices/headless/output_file.h"
+#include "devices/host_support/quoted_text.h"
+#include "devices/replay/recording_file.h"
+#include "game/behaviour_version.h"
 #include "game/start_up.h"
 #include "programs/headless/game_report.h"
 
 namespace {
 
 constexpr const char* USAGE =
-    "usage: plinkvort-headless [--clock-start SECONDS] [--trace FILE] [--wav FILE] SCRIPT\n"
+    "usage: plinkvort-headless [--clock-start SECONDS] [OUTPUTS] [--record FILE] SCRIPT\n"
+    "       plinkvort-headless [OUTPUTS] --replay FILE\n"
     "       plinkvort-headless --help | --version\n"
-    "       SCRIPT is a file, or - for standard input\n";
+    "       SCRIPT is a file, or - for standard input\n"
+    "       OUTPUTS: --trace FILE (the collision trace), --wav FILE (the sound),\n"
+    "                --end-shot PNG (the last picture)\n"
+    "       --record FILE records the run; --replay FILE plays a recording made\n"
+    "       by plinkvort or plinkvort-headless and prints the state at its end\n";
 
 int usage(const std::string& problem) {
     std::fprintf(stderr, "plinkvort-headless: %s\n%s", problem.c_str(), USAGE);
@@ -33,15 +38,6 @@ int print(const char* text) {
     return 2;
 }
 
-// A standard stream that is closed gets /dev/null opened the wrong way round
-// in its place: using it fails, as using the closed stream would, and no file
-// the run opens can land on its number and take its writes.
-void hold_standard_streams() {
-    for (int fd = 0; fd <= 2; ++fd)
-        if (fcntl(fd, F_GETFD) < 0 && errno == EBADF && open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY) < 0)
-            std::exit(2);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -50,6 +46,8 @@ int main(int argc, char** argv) {
     options.state_fields = state_fields;
     options.trace_fields = trace_fields;
     std::string script_path;
+    std::string replay_path;
+    bool clock_given = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -63,37 +61,61 @@ int main(int argc, char** argv) {
             if (!(seconds >= 0 && seconds < 86400))
                 return usage("--clock-start needs seconds since midnight, 0 to 86399.99");
             options.clock_start = seconds;
-        } else if (arg == "--trace" || arg == "--wav") {
+            clock_given = true;
+        } else if (arg == "--trace" || arg == "--wav" || arg == "--end-shot" || arg == "--record" ||
+                   arg == "--replay") {
             const char* file = value();
             if (!file || !*file) return usage(arg + " needs a file name");
-            (arg == "--trace" ? options.trace_path : options.wav_path) = file;
+            (arg == "--trace"      ? options.trace_path
+             : arg == "--wav"      ? options.wav_path
+             : arg == "--end-shot" ? options.end_shot_path
+             : arg == "--record"   ? options.record_path
+                                   : replay_path) = file;
         } else if (arg == "--help" || arg == "-h") {
             return print(USAGE);
         } else if (arg == "--version") {
             return print("plinkvort-headless " PLINKVORT_VERSION "\n");
         } else if (arg.size() > 1 && arg[0] == '-') {
-            return usage("unknown option '" + arg + "'");
+            return usage("unknown option '" + quoted(arg) + "'");
         } else if (!script_path.empty()) {
             return usage("only one script, please");
         } else {
             script_path = arg;
         }
     }
-    if (script_path.empty()) return usage("no script given");
+    if (!replay_path.empty()) {
+        if (!script_path.empty()) return usage("a replay takes no script");
+        if (!options.record_path.empty()) return usage("--record records a script's run, not a replay");
+        if (clock_given) return usage("a replay starts at the time of day it was recorded at");
+    } else if (script_path.empty()) {
+        return usage("no script given");
+    }
 
     Script script;
     std::string error;
-    {
+    Recording recording;
+    if (!replay_path.empty()) {
+        if (!load_recording(replay_path, GAME_BEHAVIOUR_VERSION, recording, error)) {
+            std::fprintf(stderr, "plinkvort-headless: cannot replay '%s': %s\n", quoted(replay_path).c_str(),
+                         error.c_str());
+            return 2;
+        }
+        options.replay = &recording;
+        options.replay_name = replay_path;
+        script.name = replay_path;
+    } else {
         std::string text;
-        if (!read_script_file(script_path, text, error)) {
+        if (!read_script_file(script_path, text, options.script_identity, error)) {
             std::fprintf(stderr, "plinkvort-headless: %s\n", error.c_str());
             return 2;
         }
-        if (!parse_script(script_path == "-" ? "stdin" : script_path, text, script, error)) {
+        if (!parse_script(script_path == "-" ? "stdin" : script_path, std::move(text), script, error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 2;
         }
     }
+    options.record_header.behaviour = GAME_BEHAVIOUR_VERSION;
+    options.record_header.program_version = PLINKVORT_VERSION;
     remove_temporaries_on_signals();
     if (!headless_start(options, std::move(script), error)) {
         std::fprintf(stderr, "plinkvort-headless: %s\n", error.c_str());

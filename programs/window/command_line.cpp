@@ -3,16 +3,19 @@
 #include <charconv>
 #include <cstring>
 
+#include "devices/host_support/quoted_text.h"
+
 const char* const WINDOW_USAGE =
-    "usage: plinkvort [--fullscreen] [--window WIDTHxHEIGHT]\n"
+    "usage: plinkvort [--fullscreen] [--window WIDTHxHEIGHT] [--record FILE]\n"
     "A brick-breaking arcade game for one player, in a window.\n"
     "\n"
     "options:\n"
     "  --fullscreen            start on the whole display\n"
     "  --window WIDTHxHEIGHT   the window's first size, at least 320x240\n"
     "                          (without it: 960x720, or less to fit the display)\n"
-    "  --help                  show this help and exit\n"
-    "  --version               show the version and exit\n"
+    "  --record FILE           record the whole run into FILE, written as it goes\n"
+    "  --replay FILE           show a recording (--replay-speed N: N times as fast)\n"
+    "  --help, --version       show this help, or the version, and exit\n"
     "\n"
     "keys:\n"
     "  Up, Down, Enter         choose in the menus\n"
@@ -53,6 +56,9 @@ CommandLine refuse(const std::string& problem) {
     CommandLine line;
     line.action = CommandLine::Action::refuse;
     line.problem = problem + " (see plinkvort --help)";
+    if (!line.record_path.empty() && !line.replay_path.empty())
+        return refuse("--record records a game played, not a replay");
+    if (line.window.replay_speed != 1 && line.replay_path.empty()) return refuse("--replay-speed needs --replay");
     return line;
 }
 
@@ -77,12 +83,25 @@ CommandLine read_command_line(int argc, const char* const* argv) {
             if (!joined && i + 1 >= argc) return refuse("--window needs a size, WIDTHxHEIGHT");
             const std::string size = joined ? arg.substr(std::strlen("--window=")) : argv[++i];
             if (!read_size(size, line.window.width, line.window.height))
-                return refuse("--window needs WIDTHxHEIGHT of at least 320x240, not '" + size + "'");
+                return refuse("--window needs WIDTHxHEIGHT of at least 320x240, not '" + quoted(size) + "'");
+        } else if (arg == "--record" || arg == "--replay") {
+            if (i + 1 >= argc || !*argv[i + 1]) return refuse(arg + " needs a file name");
+            (arg == "--record" ? line.record_path : line.replay_path) = argv[++i];
+        } else if (arg == "--replay-speed") {
+            int speed = 0;
+            const char* text = i + 1 < argc ? argv[++i] : "";
+            auto [stop, error] = std::from_chars(text, text + std::strlen(text), speed);
+            if (error != std::errc{} || *stop || speed < 1 || speed > 16)
+                return refuse("--replay-speed needs a whole number from 1 to 16");
+            line.window.replay_speed = speed;
         } else if (arg.size() > 1 && arg[0] == '-') {
-            return refuse("unknown option '" + arg + "'");
+            return refuse("unknown option '" + quoted(arg) + "'");
         } else {
-            return refuse("unexpected argument '" + arg + "'");
+            return refuse("unexpected argument '" + quoted(arg) + "'");
         }
     }
+    if (!line.record_path.empty() && !line.replay_path.empty())
+        return refuse("--record records a game played, not a replay");
+    if (line.window.replay_speed != 1 && line.replay_path.empty()) return refuse("--replay-speed needs --replay");
     return line;
 }

@@ -9,7 +9,9 @@ struct CommandLine {
     enum class Action { play, help, version, refuse };
     Action action = Action::play;
     WindowOptions window;
-    std::string problem;  // when refused: one line naming the argument
+    std::string record_path;  // --record
+    std::string replay_path;  // --replay
+    std::string problem;      // when refused: one line naming the argument
 };
 
 CommandLine read_command_line(int argc, const char* const* argv);

@@ -125,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(  // NOLINT(readability-identifier-naming)
     HeadlessOptions options;
     options.exit_process = false;
     std::string error;
-    if (!headless_start(options, Script{"f", {}, INT64_MAX, {}}, error)) std::abort();
+    if (!headless_start(options, Script{"f", "", INT64_MAX, 0, false}, error)) std::abort();
     Model model;
     std::string_view input(reinterpret_cast<const char*>(data), size);
     for (int strings = 0; strings < 8 && !input.empty(); ++strings) {

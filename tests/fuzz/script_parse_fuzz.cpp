@@ -1,5 +1,5 @@
 // Any bytes as a script: the parser either accepts them, with events in time
-// order inside the longest run, or refuses them with a short one-line message
+// order inside the longest run (read back one by one), or refuses them with a short one-line message
 // naming the file and line.
 #include <cstddef>
 #include <cstdint>
@@ -25,13 +25,19 @@ extern "C" int LLVMFuzzerTestOneInput(  // NOLINT(readability-identifier-naming)
     if (parse_script("f", text, script, error)) {
         std::int64_t previous = 0;
         int line = 0;
-        for (const ScriptEvent& event : script.events) {
+        int first_state = 0;
+        bool shots = false;
+        ScriptReader reader;
+        for (ScriptEvent event; next_script_event(script, reader, event);) {
             check(event.time >= previous && event.time <= script.end_time);
             check(event.line >= line && event.line >= 1);
-            check(event.action != ScriptAction::shot || event.file < script.files.size());
+            check((event.action == ScriptAction::shot) == !event.file.empty());
+            if (event.action == ScriptAction::state && !first_state) first_state = event.line;
+            shots = shots || event.action == ScriptAction::shot;
             previous = event.time;
             line = event.line;
         }
+        check(first_state == script.first_state_line && shots == script.shots);
         check(script.end_time >= 0 && script.end_time <= seconds_to_counts(LONGEST_RUN));
         return 0;
     }

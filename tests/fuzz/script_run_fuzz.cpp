@@ -1,6 +1,7 @@
 // Any script the parser accepts, run on the virtual clock for a few seconds:
 // the game and the host must neither crash nor misbehave under the sanitizers.
-// Shots land in one file of a private folder; state lines go to /dev/null.
+// Shots land in one file of a private folder (each shot's file name in the
+// script is replaced by it); state lines go to /dev/null.
 #include <unistd.h>
 
 #include <cstddef>
@@ -23,6 +24,21 @@ void remove_folder() {
     rmdir(folder_path.c_str());
 }
 
+// The script's text with every shot's file name replaced by shot_path.
+std::string shots_to_private_file(const Script& script) {
+    std::string text;
+    std::size_t copied = 0;
+    ScriptReader reader;
+    for (ScriptEvent event; next_script_event(script, reader, event);) {
+        if (event.action != ScriptAction::shot) continue;
+        auto start = static_cast<std::size_t>(event.file.data() - script.text.data());
+        text.append(script.text, copied, start - copied);
+        text += shot_path;
+        copied = start + event.file.size();
+    }
+    return text.append(script.text, copied);
+}
+
 }  // namespace
 
 // libFuzzer calls these by its own names.
@@ -41,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(  // NOLINT(readability-identifier-naming)
     Script script;
     std::string error;
     if (!parse_script("f", std::string(reinterpret_cast<const char*>(data), size), script, error)) return 0;
-    for (std::string& file : script.files) file = shot_path;
+    if (script.shots && !parse_script("f", shots_to_private_file(script), script, error)) std::abort();
     game = GameState{};
     HeadlessOptions options;
     options.exit_process = false;

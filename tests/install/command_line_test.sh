@@ -12,10 +12,12 @@ failures=0
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# program | arguments (one string, split on spaces) | status | first line
+# program | arguments (one string, split on spaces, each word's backslash
+# escapes read as printf %b does) | status | first line | where standard
+# output goes (a file, or "closed"; the terminal's capture when left out)
 cases=(
-    "game|--help|0|usage: plinkvort [--fullscreen] [--window WIDTHxHEIGHT]"
-    "game|-h|0|usage: plinkvort [--fullscreen] [--window WIDTHxHEIGHT]"
+    "game|--help|0|usage: plinkvort [--fullscreen] [--window WIDTHxHEIGHT] [--record FILE]"
+    "game|-h|0|usage: plinkvort [--fullscreen] [--window WIDTHxHEIGHT] [--record FILE]"
     "game|--version|0|plinkvort $version"
     "game|--bogus|2|plinkvort: unknown option '--bogus' (see plinkvort --help)"
     "game|-x|2|plinkvort: unknown option '-x' (see plinkvort --help)"
@@ -28,23 +30,53 @@ cases=(
     "game|--window 99999x480|2|plinkvort: --window needs WIDTHxHEIGHT of at least 320x240, not '99999x480' (see plinkvort --help)"
     "game|--window=axb|2|plinkvort: --window needs WIDTHxHEIGHT of at least 320x240, not 'axb' (see plinkvort --help)"
     "game|--fullscreen --bogus|2|plinkvort: unknown option '--bogus' (see plinkvort --help)"
+    # What the user typed comes back quoted: one line, no control byte.
+    "game|--bo\\ngus|2|plinkvort: unknown option '--bo\\x0agus' (see plinkvort --help)"
+    "game|\\033[2Jlevel|2|plinkvort: unexpected argument '\\x1b[2Jlevel' (see plinkvort --help)"
+    "game|--window 640\\rx480|2|plinkvort: --window needs WIDTHxHEIGHT of at least 320x240, not '640\\x0dx480' (see plinkvort --help)"
+    # An answer that cannot be written is a failure, said on stderr.
+    "game|--help|2|plinkvort: cannot write standard output: No space left on device|/dev/full"
+    "game|--version|2|plinkvort: cannot write standard output: No space left on device|/dev/full"
+    "game|--help|2|plinkvort: cannot write standard output: Bad file descriptor|closed"
+    "game|--version|2|plinkvort: cannot write standard output: Bad file descriptor|closed"
+    "headless|--version|2|plinkvort-headless: cannot write standard output: No space left on device|/dev/full"
     "game|--bogus --help|2|plinkvort: unknown option '--bogus' (see plinkvort --help)"
+    "game|--record|2|plinkvort: --record needs a file name (see plinkvort --help)"
+    "game|--replay|2|plinkvort: --replay needs a file name (see plinkvort --help)"
+    "game|--record a --replay b|2|plinkvort: --record records a game played, not a replay (see plinkvort --help)"
+    "game|--replay-speed 2|2|plinkvort: --replay-speed needs --replay (see plinkvort --help)"
+    "game|--replay a --replay-speed 17|2|plinkvort: --replay-speed needs a whole number from 1 to 16 (see plinkvort --help)"
+    "game|--replay a --replay-speed 1.5|2|plinkvort: --replay-speed needs a whole number from 1 to 16 (see plinkvort --help)"
+    "game|--replay /no/such.rec|2|plinkvort: cannot replay '/no/such.rec': cannot read it: No such file or directory"
+    "game|--record /no/such/folder/r.rec|2|plinkvort: cannot record: cannot write '/no/such/folder/r.rec': No such file or directory"
     # Accepted: the game goes on to open its window and finds no display.
     "game||1|plinkvort: cannot open a window: no display ("
     "game|--fullscreen|1|plinkvort: cannot open a window: no display ("
     "game|--window 640x480|1|plinkvort: cannot open a window: no display ("
     "game|--window=320x240 --fullscreen|1|plinkvort: cannot open a window: no display ("
-    "headless|--help|0|usage: plinkvort-headless [--clock-start SECONDS] [--trace FILE] [--wav FILE] SCRIPT"
+    "headless|--help|0|usage: plinkvort-headless [--clock-start SECONDS] [OUTPUTS] [--record FILE] SCRIPT"
     "headless|--version|0|plinkvort-headless $version"
     "headless|--bogus|2|plinkvort-headless: unknown option '--bogus'"
+    # Control bytes in an argument are shown escaped, never sent to the terminal.
+    "headless|--\\033[31m|2|plinkvort-headless: unknown option '--\\x1b[31m'"
+    "headless|no\\033[2Jsuch|2|plinkvort-headless: cannot read script 'no\\x1b[2Jsuch': No such file or directory"
+    "headless|two\\nlines|2|plinkvort-headless: cannot read script 'two\\x0alines': No such file or directory"
 )
 
 for case in "${cases[@]}"; do
-    IFS='|' read -r program args want_status want_line <<<"$case"
+    IFS='|' read -r program args want_status want_line stdout_to <<<"$case"
     binary=$game
     [ "$program" = headless ] && binary=$headless
-    read -ra argv <<<"$args"
-    out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$binary" "${argv[@]}" 2>"$work/err")
+    read -ra words <<<"$args"
+    argv=()
+    for word in "${words[@]}"; do argv+=("$(printf '%b' "$word")"); done
+    run() { env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$binary" "${argv[@]}" 2>"$work/err"; }
+    out=""
+    case "$stdout_to" in
+        "") out=$(run) ;;
+        closed) run >&- ;;
+        *) run >"$stdout_to" ;;
+    esac
     status=$?
     err=$(cat "$work/err")
     line=$(printf '%s\n' "${out:-$err}" | head -n1)

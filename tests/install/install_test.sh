@@ -2,7 +2,8 @@
 # `cmake --install` into a prefix of its own: exactly the files of
 # installed_tree.txt (APP_ID standing for the application id), icons of their
 # sizes with an alpha channel, manual pages that man reads without a warning,
-# and a desktop entry and AppStream metainfo that their validators pass.
+# and a desktop entry and AppStream metainfo that their validators pass; the
+# README's uninstall takes all of it away again.
 #   install_test.sh BUILD APP_ID VERSION
 set -uo pipefail
 build=$1
@@ -63,5 +64,22 @@ else
     fail "appstreamcli validate refuses $app_id.metainfo.xml"
 fi
 grep -q "<release version=\"$version\"" "$metainfo" || fail "the metainfo names no release $version"
+
+# The README's uninstall, run on this prefix, leaves nothing of the game: no
+# file and no folder of its own. It reads a list of this install's files, not
+# the build's install_manifest.txt, which a package build in the same folder
+# rewrites with the package's paths.
+find "$prefix" -type f -o -type l >"$work/installed_files.txt"
+uninstall=$(awk '/so to uninstall:$/ { on = 1; next } on && /^    / { sub(/^    /, ""); print; next } on && NF { exit }' \
+    "$here/../../README.md")
+[ -n "$uninstall" ] || fail "the README shows no uninstall"
+uninstall=${uninstall//sudo /}
+uninstall=${uninstall//build-release\/install_manifest.txt/$work/installed_files.txt}
+uninstall=${uninstall//\/usr\/local/$prefix}
+if ! (set -e; eval "$uninstall") >"$work/uninstall.log" 2>&1; then
+    fail "the README's uninstall failed: $(cat "$work/uninstall.log")"
+fi
+left=$(cd "$prefix" && find . \( -type f -o -type l -o -iname '*plinkvort*' \) | sed 's|^\./||')
+[ -z "$left" ] || fail "the README's uninstall left: $left"
 
 [ "$failures" -eq 0 ] || { echo "$failures check(s) failed"; exit 1; }

@@ -3,7 +3,7 @@
 #include "devices/screen/screen.h"
 #include "screens/attract.h"
 #include "state/game_state.h"
-#include "tests/screens/screens_fixture.h"
+#include "tests/support/screens_fixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "screens/options.h"
 #include "state/game_state.h"
 #include "state/number_text.h"
-#include "tests/screens/screens_fixture.h"
+#include "tests/support/screens_fixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "playfield/status_bar.h"
 #include "screens/prompts.h"
 #include "state/game_state.h"
-#include "tests/screens/screens_fixture.h"
+#include "tests/support/screens_fixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "devices/screen/screen_host.h"
 #include "screens/title.h"
 #include "state/game_state.h"
-#include "tests/screens/screens_fixture.h"
+#include "tests/support/screens_fixture.h"
 
 namespace {
 

@@ -9,6 +9,10 @@
 # fail MESSAGE ends the test with the message, and the game's stderr when the
 # test kept it in $work/err; require_tools TOOL... fails naming a tool that is
 # not installed.
+#
+# start_game ARGS... starts $game with ARGS (its output in $work/out and
+# $work/err), sets game_pid, and sets window once the game's one window has
+# stayed.
 fail() {
     echo "FAIL: $*" >&2
     [ -s "${work:-}/err" ] && { echo "--- the game's stderr:" >&2; cat "$work/err" >&2; }
@@ -35,4 +39,28 @@ start_xvfb() {
     xwininfo -root >/dev/null 2>&1 || fail "Xvfb on $DISPLAY does not answer"
     unset SDL_VIDEODRIVER WAYLAND_DISPLAY
     export SDL_AUDIODRIVER=dummy
+}
+
+# The window that stays is the game's: SDL may destroy its first window right
+# after start-up and make another (as it does to draw through OpenGL), so one
+# single window must be seen, mapped, five times in a row, 0.1 s apart.
+start_game() {
+    # shellcheck disable=SC2154  # $game is set by the test that sources this
+    "$game" "$@" >"$work/out" 2>"$work/err" &
+    game_pid=$!
+    window=""
+    local seen=0 ids
+    for _ in $(seq 150); do
+        kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window appeared"
+        ids=$(xdotool search --onlyvisible --name '^PlinkVORT$' 2>/dev/null)
+        if [ -n "$ids" ] && [ "$(wc -l <<<"$ids")" -eq 1 ] && [ "$ids" = "$window" ]; then
+            seen=$((seen + 1))
+        else
+            seen=0
+            window=$ids
+        fi
+        [ "$seen" -ge 4 ] && break
+        sleep 0.1
+    done
+    [ "$seen" -ge 4 ] || fail "no single window titled PlinkVORT stayed (last seen: ${window:-none})"
 }

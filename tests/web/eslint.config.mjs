@@ -59,6 +59,12 @@ export default [
     files: ['web/**/*.js'],
     languageOptions: { sourceType: 'script', globals: globals.browser },
   },
+  // The service worker runs in a worker of its own, with the build's list of
+  // files before it.
+  {
+    files: ['web/service_worker.js'],
+    languageOptions: { sourceType: 'script', globals: globals.serviceworker },
+  },
   // The emscripten libraries: their globals are the emscripten runtime's.
   {
     files: ['devices/web/web_bridge.js', 'bench/frame_timing/timing_bridge.js'],
@@ -74,10 +80,10 @@ export default [
       },
     },
   },
-  // The tests and tools run on node; the tests' page.evaluate callbacks run
-  // in the page.
+  // The tests and tools run on node (the page server's test in tests/tools/
+  // too); the browser tests' page.evaluate callbacks run in the page.
   {
-    files: ['tests/web/**/*.mjs', 'tools/**/*.mjs'],
+    files: ['tests/web/**/*.mjs', 'tests/tools/**/*.mjs', 'tools/**/*.mjs'],
     languageOptions: { sourceType: 'module', globals: { ...globals.node, ...globals.browser } },
   },
 ];

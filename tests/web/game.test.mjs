@@ -3,58 +3,31 @@
 // of the same screen.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
+import { getReady, paused, titleAt, waitForServe } from './screens.mjs';
 import {
-  browserSession, canvasPixels, collectGarbage, headlessShots, openGame, paddleLeft, stablePicture, tap, tapUntil,
-  waitForPicture,
+  browserSession, canvasPixels, collectGarbage, coveringCanvas, headlessShots, openGame, paddleLeft, shotTimes,
+  stablePicture, tap, tapUntil, titleScreen, waitForPicture,
 } from './support.mjs';
 
 const session = browserSession();
-const times = (from, to, step) =>
-  Array.from({ length: Math.round((to - from) / step) + 1 }, (_, i) => +(from + i * step).toFixed(3));
-
-// The title screen over its first seconds: everything but the pulsing outline.
-const title = () => stablePicture(headlessShots([], times(0.5, 3, 0.25)));
-// "Get Ready!" with the status bar, the bricks and the paddle at the serve.
-const getReady = () => stablePicture(headlessShots(['at 0.3', 'tap enter'], times(0.6, 1.3, 0.1)));
-// The title with Options, then Exit, chosen (the outline pulses).
-const titleAt = (downs) =>
-  stablePicture(headlessShots(['at 0.3', ...Array(downs).fill('tap down')], times(1.2, 2.4, 0.2)));
-// Paused at any moment from 1.1 to 2.1 s after Enter, before the first brick.
-const paused = () => stablePicture(times(1.4, 2.4, 0.05).flatMap((at) =>
-  headlessShots(['at 0.3', 'tap enter', `at ${at}`, 'tap p'], [at + 0.3, at + 0.8])));
 
 async function startGame(page) {
   await tap(page, 'Enter');
   await waitForPicture(page, getReady(), 'Get Ready! with the status bar');
 }
 
-// The ball is served once "Get Ready!" has gone.
-async function waitForServe(page) {
-  const ready = getReady();
-  const text = ready.pixels.filter(
-    (i) => ready.indices[i] === 15 && Math.floor(i / 320) > 140 && Math.floor(i / 320) < 160);
-  assert.ok(text.length > 50, 'the Get Ready! shot has its white text');
-  const until = Date.now() + 3000;
-  while (Date.now() < until) {
-    const canvas = await canvasPixels(page);
-    if (text.every((i) => canvas.rgba[i * 4] !== 255 || canvas.rgba[i * 4 + 1] !== 255)) return;
-    await page.waitForTimeout(20);
-  }
-  throw new Error('"Get Ready!" did not go');
-}
-
 test('the title screen shows as the headless runner draws it, from a sub-path', async () => {
   const page = await openGame(session.browser, session.url);
   assert.match(session.url, /\/games\/plinkvort\/$/);
-  await waitForPicture(page, title(), 'the title screen');
+  await waitForPicture(page, titleScreen(), 'the title screen');
   assert.deepEqual(page.errors, []);
 });
 
 test('Down and Enter open the options screen', async () => {
   const page = await openGame(session.browser, session.url);
-  await waitForPicture(page, title(), 'the title screen');
+  await waitForPicture(page, titleScreen(), 'the title screen');
   await tapUntil(page, 'ArrowDown', titleAt(1), 'the title with Options chosen');
-  const options = stablePicture(headlessShots(['at 0.3', 'tap down', 'tap enter'], times(1.2, 3, 0.2)));
+  const options = stablePicture(headlessShots(['at 0.3', 'tap down', 'tap enter'], shotTimes(1.2, 3, 0.2)));
   await tapUntil(page, 'Enter', options, 'the options screen');
 });
 
@@ -106,17 +79,16 @@ test('P pauses, and Q then Y return to the title', async () => {
   await tap(page, 'KeyP');
   await tap(page, 'KeyQ');
   await tap(page, 'KeyY');
-  await waitForPicture(page, title(), 'the title screen after quitting');
+  await waitForPicture(page, titleScreen(), 'the title screen after quitting');
 });
 
-test('Exit shows the text screen, and Play again starts the program afresh', async () => {
-  const page = await openGame(session.browser, session.url);
-  await waitForPicture(page, title(), 'the title screen');
+// Exit from the title: the text screen the game leaves, 80 x 25 blank cells,
+// 640 x 200 pixels of the text mode's background colour.
+async function exitToTextScreen(page) {
+  await waitForPicture(page, titleScreen(), 'the title screen');
   await tapUntil(page, 'ArrowDown', titleAt(1), 'the title with Options chosen');
   await tapUntil(page, 'ArrowDown', titleAt(2), 'the title with Exit chosen');
   await tap(page, 'Enter');
-  // The text screen after the program: 80 x 25 blank cells, 640 x 200 pixels
-  // of the text mode's background colour.
   const blank = headlessShots([], [0.1])[0];
   const text = {
     width: 640, height: 200, palette: blank.palette,
@@ -124,9 +96,20 @@ test('Exit shows the text screen, and Play again starts the program afresh', asy
   };
   await waitForPicture(page, text, 'the blank text screen');
   await page.waitForSelector('#play-again', { state: 'visible' });
-  await page.click('#play-again');
-  await waitForPicture(page, title(), 'the title screen of a new run');
+}
+
+test('Exit shows the text screen whole; Play again has the focus, and Enter or a click starts afresh', async () => {
+  const page = await openGame(session.browser, session.url);
+  await exitToTextScreen(page);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'play-again');
+  assert.deepEqual(await coveringCanvas(page), [], 'nothing of the page covers the text screen');
+  await page.keyboard.press('Enter');
+  await waitForPicture(page, titleScreen(), 'the title screen of a new run');
   assert.equal(await page.evaluate(() => window.plinkvort.testHooks.runsStarted), 2);
+  await exitToTextScreen(page);
+  await page.click('#play-again');
+  await waitForPicture(page, titleScreen(), 'the title screen of a third run');
+  assert.equal(await page.evaluate(() => window.plinkvort.testHooks.runsStarted), 3);
 });
 
 // Each run's program as the browser makes it: its module, instance and memory,
@@ -147,21 +130,17 @@ function watchPrograms() {
 test('Play again releases the run before it: its page object, module, instance and memory',
   { skip: !collectGarbage && 'a garbage collection is forced through the DevTools protocol' }, async () => {
     const page = await openGame(session.browser, session.url, watchPrograms);
-    const [optionsChosen, exitChosen] = [titleAt(1), titleAt(2)];
     await page.evaluate(() => { window.runRefs = []; });
     const restarts = 3;
     for (let i = 0; i < restarts; ++i) {
       await page.evaluate(() => window.runRefs.push(new WeakRef(window.plinkvort.run)));
-      await tapUntil(page, 'ArrowDown', optionsChosen, 'the title with Options chosen');
-      await tapUntil(page, 'ArrowDown', exitChosen, 'the title with Exit chosen');
-      await tap(page, 'Enter');
-      await page.waitForSelector('#play-again', { state: 'visible' });
+      await exitToTextScreen(page);
       // Both ways of playing again: the button and Enter.
       if (i % 2) await page.keyboard.press('Enter');
       else await page.click('#play-again');
       await page.waitForFunction(
         (runs) => window.plinkvort.testHooks.runsStarted === runs && !!window.plinkvort.run.wasm, i + 2);
-      await waitForPicture(page, title(), 'the title screen of a new run');
+      await waitForPicture(page, titleScreen(), 'the title screen of a new run');
     }
     await collectGarbage(page);
     const alive = await page.evaluate(() => ({

@@ -12,15 +12,16 @@ import { chromium, firefox } from 'playwright-core';
 import { readIndexedPng } from './indexed_png.mjs';
 
 const repo = resolve(fileURLToPath(new URL('.', import.meta.url)), '../..');
-const pageDir = process.env.PLINKVORT_WEB_DIR || join(repo, 'build-web');
+export const pageDir = process.env.PLINKVORT_WEB_DIR || join(repo, 'build-web', 'page');
 const headless = process.env.PLINKVORT_HEADLESS;
 // PLINKVORT_BROWSER=firefox runs the tests in Debian's firefox-esr instead,
 // driven over WebDriver BiDi.
-const browserName = process.env.PLINKVORT_BROWSER || 'chromium';
+export const browserName = process.env.PLINKVORT_BROWSER || 'chromium';
 
-// The static server, serving the page from a sub-path as a player's host might.
-export async function startServer() {
-  const server = spawn(process.execPath, [join(repo, 'tools/serve-web.mjs'), pageDir, '--prefix', '/games/plinkvort/'],
+// The static server, serving the page (or another folder) from a sub-path as
+// a player's host might.
+export async function startServer(dir = pageDir) {
+  const server = spawn(process.execPath, [join(repo, 'tools/serve-web.mjs'), dir, '--prefix', '/games/plinkvort/'],
     { stdio: ['ignore', 'pipe', 'inherit'] });
   const lines = createInterface({ input: server.stdout });
   const url = await new Promise((ok, fail) => {
@@ -62,9 +63,10 @@ export const collectGarbage = browserName !== 'chromium' ? null : async (page) =
 };
 
 // A fresh page with the game loaded and its first picture shown. `init` runs
-// in the page before any of its scripts.
-export async function openGame(browser, url, init) {
-  const context = await browser.newContext({ viewport: { width: 960, height: 720 } });
+// in the page before any of its scripts; `device` sets up the browser's
+// context (its viewport, touch; a desktop window of 960 x 720 by default).
+export async function openGame(browser, url, init, device = {}) {
+  const context = await browser.newContext({ viewport: { width: 960, height: 720 }, ...device });
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
@@ -124,6 +126,12 @@ export function headlessShots(lines, times) {
     rmSync(work, { recursive: true, force: true });
   }
 }
+
+export const shotTimes = (from, to, step) =>
+  Array.from({ length: Math.round((to - from) / step) + 1 }, (_, i) => +(from + i * step).toFixed(3));
+
+// The title screen over its first seconds: everything but the pulsing outline.
+export const titleScreen = () => stablePicture(headlessShots([], shotTimes(0.5, 3, 0.25)));
 
 // The pixels that keep one colour index in every shot: what the page must
 // show exactly while the game is on that screen, whatever moment it is read.
@@ -210,3 +218,13 @@ export async function recordKeys(page) {
 }
 
 export const sentKeys = (page) => page.evaluate(() => window.sent.splice(0));
+
+// The page's buttons and notes shown over the canvas, by id or name.
+export const coveringCanvas = (page) => page.evaluate(() => {
+  const picture = document.getElementById('screen').getBoundingClientRect();
+  const over = (box) => box.width > 0 && box.height > 0 && box.left < picture.right && box.right > picture.left &&
+    box.top < picture.bottom && box.bottom > picture.top;
+  return [...document.querySelectorAll('button, .note')]
+    .filter((element) => element.checkVisibility() && over(element.getBoundingClientRect()))
+    .map((element) => element.id || element.getAttribute('aria-label') || element.textContent);
+});

@@ -2,7 +2,8 @@
 # The window program played from virtual joysticks (pad_window) under a
 # virtual X server of its own: the whole pad script; a plain joystick that a
 # mapping file or variable makes a controller, and that without one stays
-# none; a mapping file that cannot be read, reported while the game goes on.
+# none; mapping files that cannot be read or are not regular files, reported
+# while the game goes on.
 #   pad_test.sh PAD_WINDOW
 set -uo pipefail
 program=$1
@@ -36,9 +37,28 @@ fi
 grep -q "FAIL: step 1, the title appears, the pad opened" "$work/unmapped.err" ||
     fail "without a mapping: $(cat "$work/unmapped.err")"
 
-SDL_GAMECONTROLLERCONFIG_FILE=$work/missing.txt timeout 3 "$program" --idle 2>"$work/missing.err"
-status=$?
-[ "$status" -eq 124 ] || fail "with a missing mapping file the game ended with status $status: $(cat "$work/missing.err")"
-grep -q "^plinkvort: cannot read the controller mappings in $work/missing.txt (No such file or directory)$" \
-    "$work/missing.err" || fail "no word of the missing mapping file: $(cat "$work/missing.err")"
+# Mapping files that cannot be used: each is named on stderr (quoted) with the
+# reason and skipped, and the game goes on, never waiting on the file (a FIFO
+# nobody writes to) nor taking long over it (a file over the 1 MiB limit).
+mkdir "$work/folder"
+mkfifo "$work/fifo"
+{ echo "# too large"; head -c 1100000 /dev/zero | tr '\0' '#'; echo; } >"$work/large.txt"
+# file | the reason on stderr
+bad_files=(
+    "$work/missing.txt|No such file or directory"
+    "$work/folder|Is a directory"
+    "$work/fifo|not a regular file"
+    "$work/large.txt|larger than the limit of 1 MiB"
+    "$work/line"$'\n'"break.txt|No such file or directory"
+)
+for case in "${bad_files[@]}"; do
+    file=${case%|*}
+    reason=${case##*|}
+    shown=${file//$'\n'/\\x0a}
+    SDL_GAMECONTROLLERCONFIG_FILE=$file timeout 3 "$program" --idle 2>"$work/bad.err"
+    status=$?
+    [ "$status" -eq 124 ] || fail "with the mapping file $shown the game ended with status $status: $(cat "$work/bad.err")"
+    grep -qxF "plinkvort: cannot read the controller mappings in '$shown' ($reason)" "$work/bad.err" ||
+        fail "no word of the mapping file $shown ($reason): $(cat "$work/bad.err")"
+done
 echo "pad tests passed"

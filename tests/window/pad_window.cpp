@@ -25,7 +25,7 @@
 #include "game/start_up.h"
 #include "screens/prompts.h"
 #include "state/game_state.h"
-#include "tests/window/virtual_pad.h"
+#include "tests/support/virtual_pad.h"
 
 extern "C" void __real__Z9host_pumpv();  // NOLINT: the wrapped host_pump, named as the linker names it
 
@@ -253,6 +253,10 @@ int main(int argc, char** argv) {
     if (mode != "--no-pad") {
         // Plugged in before the window host opens: one of the controllers present at start.
         const PadKind kind = mode == "--mapped" || mode == "--guid" ? PadKind::plain : PadKind::controller;
+        // SDL reads the mapping file when its joysticks start; the window
+        // host starts them only after taking the file's name for itself
+        // (sdl_pad.cpp), and so must this earlier start.
+        SDL_SetHintWithPriority(SDL_HINT_GAMECONTROLLERCONFIG_FILE, "", SDL_HINT_OVERRIDE);
         if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0 || !plug_in(kind)) {
             std::fprintf(stderr, "pad_window: no virtual joystick (%s)\n", SDL_GetError());
             return 1;

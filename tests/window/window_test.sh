@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The real window binary under a virtual X server: it opens its 960 x 720
 # window titled "PlinkVORT", shows the game's picture in its exact colours,
-# stands still while it has lost focus, survives being made far larger than
+# stands still while it has lost focus, keeps it laid out for the window when
+# full screen is asked for and not given, survives being made far larger than
 # the display, and ends with status 0 when the window is closed, when another
-# program destroys it and when it gets SIGTERM.
+# program destroys it and when it gets SIGTERM, and never waits on a
+# controller mapping file that is a FIFO.
 #   window_test.sh PLINKVORT CLOSE_WINDOW PLINKVORT_HEADLESS
 set -uo pipefail
 game=$1
@@ -26,30 +28,6 @@ trap cleanup EXIT
 source "$(dirname "$0")/../support/xvfb.sh"
 require_tools Xvfb xdotool xwininfo import convert od awk
 start_xvfb "$work"
-
-# Starts the game and sets $window to its window: the one that stays, since
-# SDL may destroy its first window right after start-up and make another
-# (as it does to draw through OpenGL). The same single window must be seen,
-# mapped, five times in a row, 0.1 s apart.
-start_game() {
-    "$game" >"$work/out" 2>"$work/err" &
-    game_pid=$!
-    window=""
-    local seen=0 ids
-    for _ in $(seq 150); do
-        kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window appeared"
-        ids=$(xdotool search --onlyvisible --name '^PlinkVORT$' 2>/dev/null)
-        if [ -n "$ids" ] && [ "$(wc -l <<<"$ids")" -eq 1 ] && [ "$ids" = "$window" ]; then
-            seen=$((seen + 1))
-        else
-            seen=0
-            window=$ids
-        fi
-        [ "$seen" -ge 4 ] && break
-        sleep 0.1
-    done
-    [ "$seen" -ge 4 ] || fail "no single window titled PlinkVORT stayed (last seen: ${window:-none})"
-}
 
 # Waits up to 10 s for the game to end and checks its status.
 expect_exit() {
@@ -120,12 +98,16 @@ check_picture() {
          }' \
         "$work/stable.txt" "$work/window.txt" >"$work/mismatches.txt"
 }
-shown=no
-for _ in $(seq 25); do
-    check_picture && { shown=yes; break; }
-    sleep 0.2
-done
-[ "$shown" = yes ] || fail "the window does not show the game's picture: $(cat "$work/mismatches.txt")"
+# Waits up to 5 s for the window to show the game's picture exactly.
+expect_picture() {
+    local shown=no
+    for _ in $(seq 25); do
+        check_picture && { shown=yes; break; }
+        sleep 0.2
+    done
+    [ "$shown" = yes ] || fail "the window does not show the game's picture$1: $(cat "$work/mismatches.txt")"
+}
+expect_picture ""
 
 # While the window has focus the title's outline pulses; while another window
 # has it the game is suspended and its picture stands still.
@@ -149,6 +131,15 @@ sleep 1
 picture_changes_within 10 && fail "the picture still changes while the window has lost focus"
 xdotool windowfocus --sync "$window"
 picture_changes_within 20 || fail "the game did not carry on when the window got focus back"
+
+# There is no window manager here: F11 asks for full screen and is not given
+# it, and the window keeps its size. The picture stays laid out for the window
+# as it is, through F11 and back again.
+for toggle in "after F11" "after F11 again"; do
+    xdotool key F11 || fail "could not press F11"
+    sleep 0.5
+    expect_picture " $toggle"
+done
 
 "$close_window" "$window" || fail "could not send the close request"
 expect_exit "its window was closed"
@@ -174,6 +165,22 @@ note=$(cat "$work/err")
 start_game
 kill -TERM "$game_pid"
 expect_exit "SIGTERM"
+
+# Started full screen without a window manager to make it so.
+start_game --fullscreen
+expect_picture " started with --fullscreen"
+"$close_window" "$window" || fail "could not send the close request"
+expect_exit "its window was closed"
+
+# A controller mapping file that is a FIFO nobody writes to: named and
+# skipped, never waited on, and the window still closes at once.
+mkfifo "$work/fifo"
+SDL_GAMECONTROLLERCONFIG_FILE=$work/fifo start_game
+for _ in $(seq 50); do grep -q "controller mappings" "$work/err" && break; sleep 0.1; done
+grep -qxF "plinkvort: cannot read the controller mappings in '$work/fifo' (not a regular file)" "$work/err" ||
+    fail "no word of the FIFO named as the mapping file"
+"$close_window" "$window" || fail "could not send the close request"
+expect_exit "its window was closed, its mapping file a FIFO"
 
 # The display goes away (the X server ends, as at logout) while the speaker's
 # silent player runs: the game ends as a closed window does, with a short note.

@@ -3,7 +3,8 @@
 // runner, and checks the status, the message and, with a shell test, what is
 // on disk afterwards and what is unchanged. Run as root, and (when root and
 // setpriv is there) again as the user nobody where the answer differs or the
-// case means something else.
+// case means something else. A case may first make files of other users,
+// as root, before its own setup.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -32,6 +33,7 @@ struct Case {
     int user_status = SAME;
     const char* user_message = nullptr;
     const char* user_after = nullptr;
+    const char* as_root = nullptr;  // shell, run as root in the folder before setup
 };
 
 // One second of game: a screenshot, and a second's worth of sound.
@@ -40,6 +42,11 @@ struct Case {
 #define NO_TEMPORARIES "[ -z \"$(ls -A | grep '^\\.')\" ] "
 #define LONG_RUN "printf 'at 3000\\n' > long; echo old > a.wav; "
 #define WAIT_FOR_TEMPORARY "until ls .a.wav.* >/dev/null 2>&1; do sleep 0.02; done; "
+#define KILLED_BY(SIGNAL) "(set -m; $R --wav a.wav long & p=$!; " WAIT_FOR_TEMPORARY "kill -" SIGNAL " $p; wait $p)"
+#define OLD_AND_NO_TEMPORARIES "[ \"$(cat a.wav)\" = old ] && " NO_TEMPORARIES
+#define TRACED "printf 'at 25\\n' > s; "
+// A link another user planted in a sticky folder open to all.
+#define PLANTED_LINK "mkdir -m 1777 shared; echo victim > victim; chmod 666 victim; ln -s ../victim shared/out.txt; "
 
 const Case CASES[] = {
     // 1. Temporaries, links, streams.
@@ -73,43 +80,98 @@ const Case CASES[] = {
      "s:2: cannot write 'full': No space left on device", "[ -c full ] && " NO_TEMPORARIES, SKIP},
     {"/dev/null takes a shot, the trace and the sound", "printf 'at 1\\nshot /dev/null\\n' > s",
      "$R --trace /dev/null --wav /dev/null s", 0, nullptr, "[ -c /dev/null ]"},
-    // 2. One file for two outputs.
+    // 2. Outputs named for a descriptor: written through it, where it stands.
+    {"--trace /dev/stdout appended to a log keeps the log", TRACED "echo 'KEEP ME' > log.txt",
+     "$R --trace /dev/stdout s >> log.txt", 0, nullptr,
+     "[ \"$(head -n1 log.txt)\" = 'KEEP ME' ] && [ $(wc -l < log.txt) -gt 100 ] && " NO_TEMPORARIES},
+    {"--wav /proc/self/fd/1 goes on where standard output stands", SHOT "",
+     "{ echo before; $R --wav /proc/self/fd/1 s; echo after; } > both", 0, nullptr,
+     "[ \"$(head -n1 both)\" = before ] && [ \"$(tail -c +8 both | head -c 4)\" = RIFF ] && "
+     "[ \"$(tail -c 6 both)\" = after ] && [ $(stat -c %s both) = $((7 + 96044 + 6)) ] && " NO_TEMPORARIES},
+    {"/dev/fd/N of a file the caller opened", TRACED "echo first > log.txt", "$R --trace /dev/fd/7 s 7>>log.txt", 0,
+     nullptr, "[ \"$(head -n1 log.txt)\" = first ] && [ $(wc -l < log.txt) -gt 100 ]"},
+    {"a descriptor not open", TRACED "", "$R --trace /dev/fd/7 s", 2, "cannot write '/dev/fd/7': Bad file descriptor",
+     NO_TEMPORARIES},
+    {"a descriptor open only for reading", TRACED "echo in > in.txt", "$R --trace /dev/stdin s < in.txt", 2,
+     "cannot write '/dev/stdin': Bad file descriptor", "[ \"$(cat in.txt)\" = in ]"},
+    {"/dev/stdout with standard output closed", TRACED "", "$R --trace /dev/stdout s >&-", 2,
+     "cannot write '/dev/stdout': standard output is closed", NO_TEMPORARIES},
+    // 3. Links in a sticky folder open to all, followed only as the kernel would.
+    {"another user's link is not followed", TRACED "", "$R --trace shared/out.txt s", 2,
+     "cannot write 'shared/out.txt': the link 'shared/out.txt' belongs to another user",
+     "[ \"$(cat victim)\" = victim ] && [ -L shared/out.txt ] && " NO_TEMPORARIES, SAME, nullptr, nullptr,
+     PLANTED_LINK "chown -h 1:1 shared/out.txt"},
+    {"the folder owner's link is followed", TRACED "", "$R --trace shared/out.txt s", 0, nullptr,
+     "[ -L shared/out.txt ] && [ $(wc -l < victim) -gt 100 ]", SAME, nullptr, nullptr,
+     PLANTED_LINK "chown 1:1 shared; chown -h 1:1 shared/out.txt"},
+    {"the writer's own link is followed", TRACED "mkdir -m 1777 shared; ln -s ../made.txt shared/out.txt",
+     "$R --trace shared/out.txt s", 0, nullptr, "[ -L shared/out.txt ] && [ $(wc -l < made.txt) -gt 100 ]"},
+    {"another user's file in a sticky folder: root replaces it, a user is refused before the run",
+     "printf 'at 1\\nstate\\nat 25\\n' > s", "$R --trace shared/out.txt s", 0, nullptr,
+     "[ $(stat -c %u shared/out.txt) = 1 ] && [ $(wc -l < shared/out.txt) -gt 100 ]", 2,
+     "cannot write 'shared/out.txt': another user's file in a sticky folder",
+     "[ \"$(cat shared/out.txt)\" = theirs ] && [ ! -s out ] && [ -z \"$(ls -A shared | grep '^\\.')\" ]",
+     "mkdir -m 1777 shared; echo theirs > shared/out.txt; chmod 666 shared/out.txt; chown 1:1 shared/out.txt"},
+    // 4. One file for two outputs, or for an output and the script.
     {"--trace and --wav on one file", SHOT "", "$R --trace same.out --wav same.out s", 2,
      "'same.out' is written by both --trace and --wav", "[ ! -e same.out ] && [ ! -e game.png ]"},
     {"a trace and a shot on one file, one through a link", "ln -s t.out l.out; printf 'at 1\\nshot l.out\\n' > s",
      "$R --trace t.out s", 2, "'l.out' is written by both --trace and the shot at s:2", "[ ! -e t.out ]"},
     {"two shots may share a file", "printf 'at 1\\nshot a.png\\nat 2\\nshot a.png\\n' > s", "$R s", 0, nullptr,
      IS_PNG("a.png")},
-    // 3. The script's length.
+    {"the script as its own trace", TRACED "cp s kept", "$R --trace s s", 2,
+     "'s' is both the script and written by --trace", "cmp s kept && " NO_TEMPORARIES},
+    {"the script on standard input as the WAV", TRACED "cp s kept", "$R --wav s - < s", 2,
+     "'s' is both the script and written by --wav", "cmp s kept"},
+    {"the script as its own shot", "printf 'at 1\\nshot s\\n' > s; cp s kept", "$R s", 2,
+     "'s' is both the script and written by the shot at s:2", "cmp s kept"},
+    // 5. The script's length.
     {"a script past 30 days of virtual time", "for i in 1 2 3 4 5; do echo 'wait 604800'; done > s", "$R s", 2,
      "s:5: the script runs past 30 days of virtual time, the longest run", "true"},
     {"time going back names the time it would go to", "printf 'at 5\\nwait 1\\nat 4\\n' > s", "$R s", 2,
      "s:3: time goes back from 6 s to 4 s", "true"},
-    // 4. Scripts that cannot be read whole.
+    {"a script file past 256 MB, refused unread", "truncate -s 300M s", "$R s", 2,
+     "cannot read script 's': longer than 256 MB, the longest script", "[ $(wc -l < err) = 1 ]"},
+    {"a script with no end", "", "$R /dev/zero", 2,
+     "cannot read script '/dev/zero': longer than 256 MB, the longest script", "[ $(wc -l < err) = 1 ]"},
+    {"standard input with no end", "", "yes 'tap a' | $R -", 2,
+     "cannot read the script from standard input: longer than 256 MB, the longest script", "[ $(wc -l < err) = 1 ]"},
+    // 6. Scripts that cannot be read whole.
     {"a folder as the script", "", "$R .", 2, "cannot read script '.': Is a directory", "true"},
     {"a folder on standard input", "", "$R - < .", 2, "cannot read the script from standard input: Is a directory",
      "true"},
     {"a read error", "", "$R /proc/self/mem", 2, "cannot read script '/proc/self/mem': Input/output error", "true"},
     {"a script only root may read", "echo 'at 1' > s; chmod 000 s", "$R s", 0, nullptr, "true", 2,
      "cannot read script 's': Permission denied"},
-    // 5. Standard output lost.
+    // 7. Standard output lost.
     {"standard output on a full device", "printf 'at 1\\nstate\\n' > s", "$R --trace t.txt s > /dev/full", 2,
      "cannot write standard output: No space left on device", "[ ! -e t.txt ] && " NO_TEMPORARIES},
     {"standard output closed", "printf 'at 1\\nstate\\n' > s", "$R --trace t.txt s >&-", 2,
      "cannot write standard output: Bad file descriptor", "[ ! -e t.txt ] && " NO_TEMPORARIES},
     {"--help on a full device", "", "$R --help > /dev/full", 2, "cannot write standard output: No space left on device",
      "true"},
-    // 6. Signals: temporaries removed, 128 + the signal.
-    {"SIGTERM", LONG_RUN, "(set -m; $R --wav a.wav long & p=$!; " WAIT_FOR_TEMPORARY "kill -TERM $p; wait $p)", 143, "",
-     "[ \"$(cat a.wav)\" = old ] && " NO_TEMPORARIES},
-    {"SIGINT", LONG_RUN, "(set -m; $R --wav a.wav long & p=$!; " WAIT_FOR_TEMPORARY "kill -INT $p; wait $p)", 130, "",
-     "[ \"$(cat a.wav)\" = old ] && " NO_TEMPORARIES},
-    {"SIGHUP", LONG_RUN, "(set -m; $R --wav a.wav long & p=$!; " WAIT_FOR_TEMPORARY "kill -HUP $p; wait $p)", 129, "",
-     "[ \"$(cat a.wav)\" = old ] && " NO_TEMPORARIES},
+    // 8. Signals: temporaries removed, 128 + the signal; a fault still ends the run as a fault.
+    {"SIGTERM", LONG_RUN, KILLED_BY("TERM"), 143, "", OLD_AND_NO_TEMPORARIES},
+    {"SIGINT", LONG_RUN, KILLED_BY("INT"), 130, "", OLD_AND_NO_TEMPORARIES},
+    {"SIGHUP", LONG_RUN, KILLED_BY("HUP"), 129, "", OLD_AND_NO_TEMPORARIES},
+    {"SIGQUIT", LONG_RUN, KILLED_BY("QUIT"), 131, "", OLD_AND_NO_TEMPORARIES},
+    {"SIGUSR1", LONG_RUN, KILLED_BY("USR1"), 138, "", OLD_AND_NO_TEMPORARIES},
+    {"SIGALRM", LONG_RUN, KILLED_BY("ALRM"), 142, "", OLD_AND_NO_TEMPORARIES},
+    {"SIGXCPU", LONG_RUN, KILLED_BY("XCPU"), 152, "", OLD_AND_NO_TEMPORARIES},
+    {"SIGABRT", LONG_RUN, KILLED_BY("ABRT"), 134, "", OLD_AND_NO_TEMPORARIES},
+    {"past the file-size limit: a failed write", "printf 'at 10\\n' > long; echo old > a.wav",
+     "(ulimit -f 100; $R --wav a.wav long)", 2, "cannot write 'a.wav': File too large", OLD_AND_NO_TEMPORARIES},
+    {"SIGTERM near the end: status 0 with both new outputs, or 143 with both old ones", TRACED "",
+     "(for i in $(seq 0 39); do echo old > t.txt; echo old > w.wav; $R --trace t.txt --wav w.wav s & p=$!; "
+     "sleep $(printf 0.%03d $i); kill -TERM $p 2>/dev/null; wait $p; r=$?; t=$(head -c 3 t.txt); w=$(head -c 4 w.wav); "
+     "{ [ $r = 0 ] && [ \"$t\" != old ] && [ \"$w\" = RIFF ]; } || { [ $r = 143 ] && [ \"$t\" = old ] && [ \"$w\" = "
+     "old ]; } || "
+     "{ echo \"run $i: status $r, trace $t, WAV $w\" >&2; exit 1; }; done)",
+     0, nullptr, NO_TEMPORARIES},
     {"SIGPIPE from a reader that stops early", LONG_RUN,
      "($R --wav a.wav --trace /dev/stdout long | head -c 10 > /dev/null; exit ${PIPESTATUS[0]})", 141, "",
      "[ \"$(cat a.wav)\" = old ] && " NO_TEMPORARIES},
-    // 7. Bad words quoted short and escaped.
+    // 9. Bad words quoted short and escaped.
     {"a 10 MB word is quoted in about 80 characters", "{ printf 'tap '; head -c 10000000 /dev/zero | tr '\\0' x; } > s",
      "$R s", 2, "s:1: 'xxxxxxxxxx", "[ $(wc -c < err) -lt 250 ] && grep -q \"x\\.\\.\\.' is not a key\" err"},
     {"control bytes and NUL are escaped", "printf 'tap \\001\\033[31m\\000z\\n' > s", "$R s", 2,
@@ -161,6 +223,9 @@ TEST_P(OutputFiles, EachFaultHasItsStatusMessageAndFiles) {
         fs::path dir = base / std::to_string(++number);
         fs::create_directories(dir);
         if (as_user) shell_status("chown 65534:65534 " + dir.string());
+        if (c.as_root) {
+            ASSERT_EQ(shell_status("bash -c " + single_quoted("cd " + dir.string() + " && " + c.as_root)), 0) << c.what;
+        }
         std::string script = "cd " + dir.string() + " && R=" + PLINKVORT_HEADLESS + "; " + c.setup + "\n{ " +
                              c.command + "; } >out 2>err; echo $? > status";
         ASSERT_EQ(shell_status(prefix + "bash -c " + single_quoted(script)), 0) << c.what;

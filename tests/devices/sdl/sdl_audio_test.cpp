@@ -18,7 +18,7 @@
 #include "devices/sound/note_queue.h"
 #include "devices/sound/sound_host.h"
 #include "devices/sound/speaker.h"
-#include "tests/devices/sound/tone_analysis.h"
+#include "tests/support/tone_analysis.h"
 
 namespace {
 

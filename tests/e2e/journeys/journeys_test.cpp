@@ -10,7 +10,7 @@
 #include "screens/big_text.h"
 #include "screens/prompts.h"
 #include "state/game_state.h"
-#include "tests/e2e/journeys/journey_run.h"
+#include "tests/support/journey_run.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "devices/sound/sound_host.h"
 #include "devices/sound/speaker.h"
 #include "devices/sound/square_voice.h"
-#include "tests/devices/sound/tone_analysis.h"
-#include "tests/devices/sound/wav_reader.h"
 #include "tests/support/headless_fixture.h"
+#include "tests/support/tone_analysis.h"
+#include "tests/support/wav_reader.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ protected:
         options.exit_process = false;
         options.wav_path = path;
         std::string error;
-        Script script{"test", {}, INT64_MAX, {}};
+        Script script{"test", "", INT64_MAX, 0, false};
         EXPECT_TRUE(headless_start(options, script, error)) << error;
         for (const Recording& r : recordings) {
             for (const char* s : r.strings) play_music(s);
@@ -187,7 +187,7 @@ TEST_F(SpeakerWav, FailedRunLeavesNoWavBehind) {
     options.wav_path = path;
     options.time_limit = 100 * COUNTS_PER_SOUND_TICK;
     std::string error;
-    ASSERT_TRUE(headless_start(options, Script{"test", {}, INT64_MAX, {}}, error)) << error;
+    ASSERT_TRUE(headless_start(options, Script{"test", "", INT64_MAX, 0, false}, error)) << error;
     play_music("MBT255O2L64GDAC");
     EXPECT_THROW(for (;;) host_wait_for_player(), HeadlessStop);
     EXPECT_FALSE(std::filesystem::exists(path));
@@ -199,6 +199,6 @@ TEST_F(SpeakerWav, UnwritableWavIsRefusedAtTheStart) {
     options.exit_process = false;
     options.wav_path = temp_path("no/such/folder/x.wav");
     std::string error;
-    EXPECT_FALSE(headless_start(options, Script{"test", {}, INT64_MAX, {}}, error));
+    EXPECT_FALSE(headless_start(options, Script{"test", "", INT64_MAX, 0, false}, error));
     EXPECT_NE(error.find("x.wav"), std::string::npos) << error;
 }

@@ -1,4 +1,4 @@
-#include "tests/e2e/journeys/journey_run.h"
+#include "tests/support/journey_run.h"
 
 #include <png.h>
 #include <sys/wait.h>

@@ -1,4 +1,4 @@
-#include "tests/window/virtual_pad.h"
+#include "tests/support/virtual_pad.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "devices/headless/quoted_text.h"
+#include "devices/host_support/quoted_text.h"
 
 std::string quoted(std::string_view text) {
     constexpr std::size_t LONGEST = 80;
@@ -19,5 +19,12 @@ std::string quoted(std::string_view text) {
         if (!out.empty() && static_cast<unsigned char>(out.back()) >= 0xC0) out.pop_back();
         out += "...";
     }
+    return out;
+}
+
+std::string in_quotes(std::string_view text) {
+    std::string out(1, '\'');
+    out += quoted(text);
+    out += '\'';
     return out;
 }

@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     }
     HeadlessOptions options;
     options.wav_path = argv[1];
-    Script script{"render_tunes", {}, INT64_MAX, {}};
+    Script script{"render_tunes", "", INT64_MAX, 0, false};
     std::string error;
     if (!headless_start(options, script, error)) {
         std::fprintf(stderr, "render_tunes: %s\n", error.c_str());

@@ -1,4 +1,4 @@
-#include "tests/devices/sound/wav_reader.h"
+#include "tests/support/wav_reader.h"
 
 #include <cstring>
 #include <fstream>

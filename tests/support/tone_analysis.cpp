@@ -1,4 +1,4 @@
-#include "tests/devices/sound/tone_analysis.h"
+#include "tests/support/tone_analysis.h"
 
 #include <algorithm>
 #include <cmath>

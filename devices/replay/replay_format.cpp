@@ -1,0 +1,358 @@
+#include "devices/replay/replay_format.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "devices/replay/crc32.h"
+#include "devices/screen/screen_host.h"
+
+namespace {
+
+// Event bytes: the common events are one byte each, with the polls since the
+// event before in their low bits; the rest begin with an escape byte.
+constexpr std::uint8_t TICK = 0x00;    // 0xxxxxxx: one tick, 0 to 127 polls on
+constexpr std::uint8_t REPEAT = 0x80;  // 10xxxxxx: a repeat, 0 to 63 polls on
+constexpr std::uint8_t KEY = 0xC0;     // 110dssss: a key down (d) or up, from slot s, then polls on (varint)
+constexpr std::uint8_t KEY_DOWN_BIT = 0x10;
+constexpr std::uint8_t NEW_KEY = 0x0F;  // slot 15: the key follows (make, then (character + 1) * 2 + extended)
+constexpr std::uint8_t SKIP = 0xE0;     // polls on, varint
+constexpr std::uint8_t TICKS = 0xE1;    // polls on, ticks: varints
+constexpr std::uint8_t END = 0xE2;      // polls on, how, status, counts, mode, picture CRC
+constexpr std::uint64_t TICK_POLLS = 0x7F;
+constexpr std::uint64_t REPEAT_POLLS = 0x3F;
+// Room kept in a block for its largest event, after a skip.
+constexpr std::size_t LARGEST_EVENT = 40;
+
+void put_varint(std::vector<std::uint8_t>& out, std::uint64_t value) {
+    while (value >= 0x80) {
+        out.push_back(static_cast<std::uint8_t>(value | 0x80));
+        value >>= 7;
+    }
+    out.push_back(static_cast<std::uint8_t>(value));
+}
+
+void put_u32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+void put_block(std::vector<std::uint8_t>& out, const std::vector<std::uint8_t>& payload) {
+    std::size_t start = out.size();
+    put_varint(out, payload.size());
+    out.insert(out.end(), payload.begin(), payload.end());
+    put_u32(out, crc32(out.data() + start, out.size() - start));
+}
+
+// Reading within one block's payload.
+struct Reader {
+    const std::uint8_t* data;
+    std::size_t size, at;
+
+    bool byte(std::uint8_t& value) {
+        if (at >= size) return false;
+        value = data[at++];
+        return true;
+    }
+    // A varint of at most 63 bits (nine bytes), in its shortest form.
+    bool varint(std::uint64_t& value) {
+        value = 0;
+        for (int shift = 0; shift <= 56; shift += 7) {
+            std::uint8_t b;
+            if (!byte(b)) return false;
+            value |= static_cast<std::uint64_t>(b & 0x7F) << shift;
+            if (!(b & 0x80)) return b != 0 || shift == 0;
+        }
+        return false;
+    }
+    bool u32(std::uint32_t& value) {
+        if (at > size || size - at < 4) return false;
+        value = 0;
+        for (int i = 0; i < 4; ++i) value |= static_cast<std::uint32_t>(data[at + i]) << (8 * i);
+        at += 4;
+        return true;
+    }
+};
+
+std::string at_byte(std::size_t offset) { return "at byte " + std::to_string(offset); }
+
+// The slot that holds `key` (a release matches on the key alone, whatever it
+// types), or -1.
+int find_slot(const KeySlots& slots, Key key, bool down) {
+    for (int i = 0; i < slots.used; ++i) {
+        const Key& k = slots.key[i];
+        if (k.make == key.make && k.extended == key.extended && (!down || k.character == key.character)) return i;
+    }
+    return -1;
+}
+
+// A new key takes the next slot, the oldest giving way once all are used.
+void remember(KeySlots& slots, Key key) {
+    slots.key[slots.next] = key;
+    slots.next = (slots.next + 1) % KEY_SLOTS;
+    slots.used = std::max(slots.used, slots.next == 0 ? KEY_SLOTS : slots.next);
+}
+
+}  // namespace
+
+void RecordingWriter::start(const RecordingHeader& header) {
+    bytes.assign(RECORDING_MAGIC, RECORDING_MAGIC + sizeof RECORDING_MAGIC);
+    bytes.push_back(RECORDING_FORMAT);
+    std::vector<std::uint8_t> payload;
+    put_varint(payload, header.behaviour);
+    std::size_t length = std::min(header.program_version.size(), LONGEST_PROGRAM_VERSION);
+    put_varint(payload, length);
+    payload.insert(payload.end(), header.program_version.begin(),
+                   header.program_version.begin() + static_cast<long>(length));
+    put_varint(payload, static_cast<std::uint64_t>(header.start_of_day));
+    put_block(bytes, payload);
+    block.clear();
+    last_poll = 0;
+    slots = KeySlots{};
+    finished = false;
+}
+
+void RecordingWriter::add(const ReplayEvent& event) {
+    if (finished) return;
+    if (block.size() > LARGEST_BLOCK - LARGEST_EVENT) end_block();
+    std::uint64_t polls = event.poll > last_poll ? event.poll - last_poll : 0;
+    last_poll += polls;
+    const bool one_tick = event.kind == ReplayEventKind::tick && event.ticks == 1;
+    // Keys and many ticks at once carry their polls in a varint of their own.
+    std::uint64_t fits = one_tick ? TICK_POLLS : event.kind == ReplayEventKind::repeat ? REPEAT_POLLS : UINT64_MAX;
+    if (polls > fits) {
+        block.push_back(SKIP);
+        put_varint(block, polls);
+        polls = 0;
+    }
+    switch (event.kind) {
+        case ReplayEventKind::tick:
+            if (one_tick) {
+                block.push_back(static_cast<std::uint8_t>(TICK | polls));
+            } else {
+                block.push_back(TICKS);
+                put_varint(block, polls);
+                put_varint(block, event.ticks);
+            }
+            break;
+        case ReplayEventKind::repeat: block.push_back(static_cast<std::uint8_t>(REPEAT | polls)); break;
+        case ReplayEventKind::key_down:
+        case ReplayEventKind::key_up: {
+            const bool down = event.kind == ReplayEventKind::key_down;
+            int slot = find_slot(slots, event.key, down);
+            block.push_back(static_cast<std::uint8_t>(KEY | (down ? KEY_DOWN_BIT : 0) | (slot < 0 ? NEW_KEY : slot)));
+            put_varint(block, polls);
+            if (slot < 0) {
+                block.push_back(event.key.make);
+                put_varint(block,
+                           static_cast<std::uint64_t>(event.key.character + 1) * 2 + (event.key.extended ? 1 : 0));
+                remember(slots, event.key);
+            }
+            break;
+        }
+    }
+}
+
+void RecordingWriter::finish(const RecordingFinish& end) {
+    if (finished) return;
+    if (block.size() > LARGEST_BLOCK - LARGEST_EVENT) end_block();
+    block.push_back(END);
+    put_varint(block, end.poll > last_poll ? end.poll - last_poll : 0);
+    block.push_back(static_cast<std::uint8_t>(end.how));
+    block.push_back(end.status);
+    put_varint(block, static_cast<std::uint64_t>(end.counts > 0 ? end.counts : 0));
+    block.push_back(end.text_mode ? 1 : 0);
+    put_u32(block, end.picture);
+    end_block();
+    finished = true;
+}
+
+void RecordingWriter::tail(std::vector<std::uint8_t>& out) const {
+    out.clear();
+    if (!block.empty()) put_block(out, block);
+}
+
+void RecordingWriter::end_block() {
+    if (block.empty()) return;
+    put_block(bytes, block);
+    block.clear();
+}
+
+namespace {
+
+// One event block's payload into `recording`. False with the reason.
+bool parse_events(Reader r, std::size_t offset, Recording& recording, KeySlots& slots, std::uint64_t& poll,
+                  std::int64_t& ticks, std::string& reason) {
+    while (r.at < r.size) {
+        const std::size_t event_at = offset + r.at;
+        auto damaged = [&](const char* what) {
+            reason = std::string("it is damaged (") + what + " " + at_byte(event_at) + ")";
+            return false;
+        };
+        if (recording.finished) return damaged("events after its end");
+        std::uint8_t b = 0;
+        r.byte(b);
+        ReplayEvent event{};
+        std::uint64_t polls = 0;
+        if (b < REPEAT) {
+            event.kind = ReplayEventKind::tick;
+            event.ticks = 1;
+            polls = b & TICK_POLLS;
+        } else if (b < KEY) {
+            event.kind = ReplayEventKind::repeat;
+            polls = b & REPEAT_POLLS;
+        } else if (b < SKIP) {
+            event.kind = b & KEY_DOWN_BIT ? ReplayEventKind::key_down : ReplayEventKind::key_up;
+            const int slot = b & NEW_KEY;
+            if (!r.varint(polls)) return damaged("a key cut short");
+            if (slot == NEW_KEY) {
+                std::uint64_t typed = 0;
+                if (!r.byte(event.key.make) || !r.varint(typed)) return damaged("a key cut short");
+                if (typed > 257 * 2 - 1) return damaged("a key that types no character");
+                event.key.extended = (typed & 1) != 0;
+                event.key.character = static_cast<int16>(static_cast<int>(typed / 2) - 1);
+                remember(slots, event.key);
+            } else if (slot < slots.used) {
+                event.key = slots.key[slot];
+            } else {
+                return damaged("a key never named");
+            }
+        } else if (b == SKIP) {
+            if (!r.varint(polls) || polls == 0 || polls > MOST_POLLS) return damaged("a bad count of polls");
+            poll += polls;
+            if (poll > MOST_POLLS) return damaged("more polls than a recording holds");
+            continue;
+        } else if (b == TICKS) {
+            std::uint64_t count = 0;
+            if (!r.varint(polls) || !r.varint(count) || count == 0 || count >= TICKS_PER_DAY)
+                return damaged("a bad count of clock ticks");
+            event.kind = ReplayEventKind::tick;
+            event.ticks = static_cast<std::uint32_t>(count);
+        } else if (b == END) {
+            RecordingFinish& end = recording.finish;
+            std::uint8_t how = 0, mode = 0;
+            std::uint64_t counts = 0;
+            if (!r.varint(polls) || !r.byte(how) || !r.byte(end.status) || !r.varint(counts) || !r.byte(mode) ||
+                !r.u32(end.picture) || how > 1 || mode > 1 ||
+                counts > static_cast<std::uint64_t>(LONGEST_RECORDING_COUNTS))
+                return damaged("a bad end");
+            if (polls > MOST_POLLS || (poll += polls) > MOST_POLLS) return damaged("more polls than a recording holds");
+            end.how = static_cast<RecordingEnd>(how);
+            end.poll = poll;
+            end.counts = static_cast<std::int64_t>(counts);
+            end.text_mode = mode == 1;
+            recording.finished = true;
+            continue;
+        } else {
+            return damaged("an unknown event");
+        }
+        if (polls > MOST_POLLS || (poll += polls) > MOST_POLLS) return damaged("more polls than a recording holds");
+        if (event.kind == ReplayEventKind::tick && (ticks += event.ticks) > LONGEST_RECORDING_COUNTS / COUNTS_PER_TICK)
+            return damaged("more than 30 days of the clock");
+        event.poll = poll;
+        recording.events.push_back(event);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool parse_recording(const std::uint8_t* data, std::size_t size, Recording& recording, std::string& reason) {
+    recording = Recording{};
+    const std::size_t magic = sizeof RECORDING_MAGIC;
+    if (size == 0) {
+        reason = "it is empty, not a PlinkVORT recording";
+        return false;
+    }
+    if (std::memcmp(data, RECORDING_MAGIC, std::min(size, magic)) != 0) {
+        reason = "it is not a PlinkVORT recording";
+        return false;
+    }
+    if (size > LARGEST_RECORDING) {
+        reason = "it is larger than any recording (" + std::to_string(LARGEST_RECORDING >> 20) + " MB)";
+        return false;
+    }
+    if (size <= magic) {
+        reason = "it is truncated (it ends before its header)";
+        return false;
+    }
+    if (data[magic] != RECORDING_FORMAT) {
+        reason = "it is of recording format " + std::to_string(data[magic]) + "; this program reads format " +
+                 std::to_string(RECORDING_FORMAT);
+        return false;
+    }
+    std::size_t at = magic + 1;
+    std::uint64_t poll = 0;
+    std::int64_t ticks = 0;
+    KeySlots slots;
+    bool header = true;
+    while (at < size || header) {
+        const std::size_t block_at = at;
+        Reader lengths{data, size, at};
+        std::uint64_t length = 0;
+        bool length_read = lengths.varint(length);
+        if (!length_read && lengths.at >= size) {
+            reason = "it is truncated (it ends inside the block " + at_byte(block_at) + ")";
+            return false;
+        }
+        if (!length_read || length == 0 || length > LARGEST_BLOCK) {
+            reason = "it is damaged (a block of a bad length " + at_byte(block_at) + ")";
+            return false;
+        }
+        const std::size_t payload_at = lengths.at;
+        if (size - payload_at < length + 4) {
+            reason = "it is truncated (it ends inside the block " + at_byte(block_at) + ")";
+            return false;
+        }
+        Reader sum{data, size, payload_at + static_cast<std::size_t>(length)};
+        std::uint32_t stored = 0;
+        sum.u32(stored);
+        if (crc32(data + block_at, payload_at + length - block_at) != stored) {
+            reason = "it is damaged (the block " + at_byte(block_at) + " fails its checksum)";
+            return false;
+        }
+        Reader payload{data + payload_at, static_cast<std::size_t>(length), 0};
+        if (header) {
+            RecordingHeader& h = recording.header;
+            std::uint64_t behaviour = 0, version_length = 0, start = 0;
+            bool read = payload.varint(behaviour) && behaviour <= UINT32_MAX && payload.varint(version_length) &&
+                        version_length <= LONGEST_PROGRAM_VERSION && payload.size - payload.at >= version_length;
+            if (read) {
+                h.program_version.assign(reinterpret_cast<const char*>(payload.data + payload.at), version_length);
+                payload.at += version_length;
+                for (char c : h.program_version) read = read && c > ' ' && c < 0x7F;
+            }
+            if (!read || !payload.varint(start) || start >= static_cast<std::uint64_t>(COUNTS_PER_DAY) ||
+                payload.at != payload.size) {
+                reason = "it is damaged (a bad header " + at_byte(block_at) + ")";
+                return false;
+            }
+            h.behaviour = static_cast<std::uint32_t>(behaviour);
+            h.start_of_day = static_cast<std::int64_t>(start);
+            header = false;
+        } else if (!parse_events(payload, payload_at, recording, slots, poll, ticks, reason)) {
+            return false;
+        }
+        at = payload_at + length + 4;
+    }
+    return true;
+}
+
+bool recording_playable(const Recording& recording, std::uint32_t behaviour, std::string& reason) {
+    if (recording.header.behaviour == behaviour) return true;
+    reason = "it was recorded by PlinkVORT " +
+             (recording.header.program_version.empty() ? std::string("(version unknown)")
+                                                       : recording.header.program_version) +
+             ", whose game plays differently (game behaviour " + std::to_string(recording.header.behaviour) +
+             "; this program's is " + std::to_string(behaviour) + ")";
+    return false;
+}
+
+std::uint32_t recording_picture_crc(bool text_mode, const std::uint8_t* pixels, const std::uint16_t* cells) {
+    if (!text_mode) return crc32(pixels, static_cast<std::size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT);
+    std::uint32_t crc = 0;
+    for (int i = 0; i < TEXT_MODE_COLUMNS * TEXT_MODE_ROWS; ++i) {
+        const std::uint8_t cell[2] = {static_cast<std::uint8_t>(cells[i] & 0xFF),
+                                      static_cast<std::uint8_t>(cells[i] >> 8)};
+        crc = crc32(cell, 2, crc);
+    }
+    return crc;
+}

@@ -1,0 +1,29 @@
+// The game's screens as the headless runner shoots them, for the browser
+// tests to wait for on the page's canvas (the title screen is support.mjs's
+// titleScreen).
+import assert from 'node:assert/strict';
+import { canvasPixels, headlessShots, shotTimes as times, stablePicture } from './support.mjs';
+
+// "Get Ready!" with the status bar, the bricks and the paddle at the serve.
+export const getReady = () => stablePicture(headlessShots(['at 0.3', 'tap enter'], times(0.6, 1.3, 0.1)));
+// The title with Options, then Exit, chosen (the outline pulses).
+export const titleAt = (downs) =>
+  stablePicture(headlessShots(['at 0.3', ...Array(downs).fill('tap down')], times(1.2, 2.4, 0.2)));
+// Paused at any moment from 1.1 to 2.1 s after Enter, before the first brick.
+export const paused = () => stablePicture(times(1.4, 2.4, 0.05).flatMap((at) =>
+  headlessShots(['at 0.3', 'tap enter', `at ${at}`, 'tap p'], [at + 0.3, at + 0.8])));
+
+// The ball is served once "Get Ready!" has gone.
+export async function waitForServe(page) {
+  const ready = getReady();
+  const text = ready.pixels.filter(
+    (i) => ready.indices[i] === 15 && Math.floor(i / 320) > 140 && Math.floor(i / 320) < 160);
+  assert.ok(text.length > 50, 'the Get Ready! shot has its white text');
+  const until = Date.now() + 3000;
+  while (Date.now() < until) {
+    const canvas = await canvasPixels(page);
+    if (text.every((i) => canvas.rgba[i * 4] !== 255 || canvas.rgba[i * 4 + 1] !== 255)) return;
+    await page.waitForTimeout(20);
+  }
+  throw new Error('"Get Ready!" did not go');
+}

@@ -1,0 +1,270 @@
+// The touch buttons on a phone: found by their role and name, played by
+// touch alone (each screen read back from the canvas against the headless
+// runner's shots of it), and what reaches the game from fingers that hold,
+// slide off, are cancelled or come two at a time.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { getReady, paused, titleAt, waitForServe } from './screens.mjs';
+import {
+  browserSession, canvasPixels, coveringCanvas, headlessShots, openGame, PADDLE_ROW, paddleLeft, recordKeys,
+  sentKeys, shotTimes, stablePicture, titleScreen, waitForPicture,
+} from './support.mjs';
+import {
+  PHONE, TOUCH_BUTTONS, browserName, centreOf, fingersOn, touchButton, touchInit, touchTap, touchTapUntil,
+} from './touch_support.mjs';
+
+const session = browserSession();
+
+const RIGHT = 77 + 256, LEFT = 75 + 256, P = 25;
+
+const openPhone = () => openGame(session.browser, session.url, touchInit, PHONE);
+
+// The options screen with `downs` moves down from its first item.
+const optionsAt = (downs) => stablePicture(headlessShots(
+  ['at 0.3', 'tap down', 'tap enter', ...Array(downs).fill('tap down')], shotTimes(1.6, 3, 0.2)));
+
+// A banner's own pixels, "*PAUSED*" or "Quit? Y/N": its face and shadow,
+// drawn over whatever the ball and the paddle, steered, were doing.
+const quitting = () => stablePicture(shotTimes(1.4, 2.4, 0.1).flatMap((at) =>
+  headlessShots(['at 0.3', 'tap enter', `at ${at}`, 'tap q'], [at + 0.3, at + 0.8])));
+function banner(shot) {
+  const pixels = shot.pixels.filter((i) => {
+    const x = i % shot.width, y = Math.floor(i / shot.width);
+    return x >= 110 && x < 215 && y >= 140 && y < 170 && [1, 15].includes(shot.indices[i]);
+  });
+  return { ...shot, pixels };
+}
+const pausedBanner = () => banner(paused());
+
+async function startGameByTouch(page, fingers) {
+  await touchTap(page, fingers, 'Enter');
+  await waitForPicture(page, getReady(), 'Get Ready! with the status bar');
+  await waitForServe(page);
+}
+
+test('the touch buttons, by role and name, on a phone; on a desktop only once touched or asked for', async () => {
+  const page = await openPhone();
+  for (const name of TOUCH_BUTTONS) {
+    const button = touchButton(page, name);
+    assert.equal(await button.count(), 1, name);
+    assert.ok(await button.isVisible(), `${name} is shown`);
+    assert.equal(await button.evaluate((element) => element.tagName + ' ' + element.type), 'BUTTON button', name);
+    assert.equal(await button.evaluate((element) => getComputedStyle(element).touchAction), 'none', name);
+  }
+  assert.deepEqual(page.errors, []);
+
+  const desktop = await openGame(session.browser, session.url);
+  for (const name of TOUCH_BUTTONS) assert.equal(await touchButton(desktop, name).isVisible(), false, name);
+  // A mouse click does not bring them; the first touch does.
+  await desktop.mouse.click(480, 360);
+  assert.equal(await touchButton(desktop, 'Right').isVisible(), false, 'shown after a mouse click');
+  await desktop.evaluate(() => window.dispatchEvent(new PointerEvent('pointerdown', { pointerType: 'touch' })));
+  for (const name of TOUCH_BUTTONS) assert.ok(await touchButton(desktop, name).isVisible(), `${name} after a touch`);
+
+  // Asked for in the help panel, and kept for the next visit; turned off, gone.
+  const asked = await openGame(session.browser, session.url);
+  await asked.getByRole('button', { name: 'Help' }).click();
+  await asked.getByLabel('Show the touch buttons').check();
+  await asked.keyboard.press('Escape');
+  assert.ok(await touchButton(asked, 'Left').isVisible(), 'shown when asked for');
+  await asked.reload();
+  await asked.waitForFunction(() => window.plinkvort && window.plinkvort.testHooks.firstPictureMs !== null);
+  assert.ok(await touchButton(asked, 'Left').isVisible(), 'still asked for on the next visit');
+  await asked.getByRole('button', { name: 'Help' }).click();
+  await asked.getByLabel('Show the touch buttons').uncheck();
+  await asked.keyboard.press('Escape');
+  assert.equal(await touchButton(asked, 'Left').isVisible(), false, 'gone when turned off');
+});
+
+test('a journey by touch alone: Options and back, a game, the paddle held, paused while held, quit', async () => {
+  const page = await openPhone();
+  const fingers = await fingersOn(page);
+  await waitForPicture(page, titleScreen(), 'the title screen');
+  await touchTapUntil(page, fingers, 'Down', titleAt(1), 'the title with Options chosen');
+  // Enter, held for 0.1 s, is seen at once; tapped again it would choose
+  // the next screen's first item.
+  await touchTap(page, fingers, 'Enter');
+  await waitForPicture(page, optionsAt(0), 'the options screen');
+  for (let downs = 1; downs <= 3; ++downs)
+    await touchTapUntil(page, fingers, 'Down', optionsAt(downs), `the options screen, ${downs} down`);
+  await touchTap(page, fingers, 'Enter');
+  await waitForPicture(page, titleAt(0), 'the title again, Start Game chosen');
+
+  await startGameByTouch(page, fingers);
+  const start = await paddleLeft(page);
+  assert.equal(start, 145, 'the paddle serves from the middle');
+  // Once the ball is back off the paddle, on its way up to the bricks.
+  await page.waitForTimeout(450);
+  await fingers.down(1, await centreOf(page, 'Right'));
+  await page.waitForTimeout(200);
+  const moving = await paddleLeft(page);
+  assert.ok(moving > start, `the paddle moves right while Right is held (${start} -> ${moving})`);
+  await fingers.up(1);
+  await page.waitForTimeout(60);
+  const letGo = await paddleLeft(page);
+  await page.waitForTimeout(250);
+  const still = await paddleLeft(page);
+  // The ball may be lost meanwhile: a new serve puts the paddle in the middle.
+  assert.ok(still === letGo || still === start, `the paddle stops once Right is let go (${letGo} -> ${still})`);
+
+  // Right held with one finger, Pause tapped with another.
+  await fingers.down(1, await centreOf(page, 'Right'));
+  await page.waitForTimeout(100);
+  await touchTap(page, fingers, 'Pause', 100, 2);
+  await waitForPicture(page, pausedBanner(), 'the game paused');
+  const row = async () => (await canvasPixels(page)).rgba.subarray(PADDLE_ROW * 320 * 4, (PADDLE_ROW + 1) * 320 * 4);
+  const pausedRow = Buffer.from(await row());
+  await page.waitForTimeout(300);
+  assert.ok(pausedRow.equals(await row()), 'the paddle stays where it is while paused, Right still held');
+  await fingers.up(1);
+  await page.waitForTimeout(100);
+
+  await touchTap(page, fingers, 'Pause');
+  await touchTap(page, fingers, 'Quit');
+  await waitForPicture(page, banner(quitting()), 'the quit prompt');
+  await touchTap(page, fingers, 'Yes');
+  await waitForPicture(page, titleScreen(), 'the title screen after quitting');
+  assert.deepEqual(page.errors, []);
+});
+
+test('two fingers on one button, or a key and a finger, hold the key once', async () => {
+  const page = await openPhone();
+  await recordKeys(page);
+  const fingers = await fingersOn(page);
+  const right = await centreOf(page, 'Right');
+  await fingers.down(1, right);
+  await fingers.down(2, { x: right.x + 20, y: right.y + 10 });
+  await fingers.up(1);
+  await page.waitForTimeout(50);
+  assert.deepEqual(await sentKeys(page), [[RIGHT, true]], 'one press, held by the second finger');
+  await fingers.up(2);
+  await page.waitForTimeout(50);
+  assert.deepEqual(await sentKeys(page), [[RIGHT, false]]);
+
+  await page.keyboard.down('ArrowRight');
+  await fingers.down(1, right);
+  await page.keyboard.up('ArrowRight');
+  await page.waitForTimeout(50);
+  assert.deepEqual(await sentKeys(page), [[RIGHT, true]], 'the keyboard let go, the finger holds on');
+  await fingers.up(1);
+  await page.waitForTimeout(50);
+  assert.deepEqual(await sentKeys(page), [[RIGHT, false]]);
+});
+
+test('a cancelled touch lets go, a finger sliding off lets go, and one sliding onto a button presses it', async () => {
+  const page = await openPhone();
+  await recordKeys(page);
+  const fingers = await fingersOn(page);
+  const right = await centreOf(page, 'Right');
+  const left = await centreOf(page, 'Left');
+  const pause = await centreOf(page, 'Pause');
+  await fingers.down(1, right);
+  await page.waitForTimeout(50);
+  await fingers.cancel();
+  await page.waitForTimeout(50);
+  assert.deepEqual(await sentKeys(page), [[RIGHT, true], [RIGHT, false]], 'cancelled');
+  assert.equal(await touchButton(page, 'Right').evaluate((element) => element.classList.contains('down')), false);
+
+  // Off the button onto the black above the buttons, then back onto it.
+  await fingers.down(1, pause);
+  const above = { x: pause.x, y: pause.y - 80 };
+  for (let step = 1; step <= 4; ++step) await fingers.move(1, { x: pause.x, y: pause.y - step * 20 });
+  await page.waitForTimeout(50);
+  assert.deepEqual(await sentKeys(page), [[P, true], [P, false]], 'slid off');
+  await fingers.up(1);
+  assert.ok(await page.evaluate(({ x, y }) => !document.elementFromPoint(x, y).closest('button'), above),
+    'the finger ended off every button');
+
+  // From Right across to Left without lifting.
+  await fingers.down(1, right);
+  for (let step = 1; step <= 5; ++step)
+    await fingers.move(1, { x: right.x + (left.x - right.x) * step / 5, y: right.y });
+  await fingers.up(1);
+  await page.waitForTimeout(50);
+  assert.deepEqual(await sentKeys(page), [[RIGHT, true], [RIGHT, false], [LEFT, true], [LEFT, false]], 'slid over');
+});
+
+// The host's rule for quick taps: both the press and the release reach its
+// queue, and its poll hands the keyboard the press alone, so the game's next
+// read can see it.
+test('a tap shorter than a poll still reaches the game: Pause down and up in one turn', async () => {
+  const page = await openPhone();
+  await recordKeys(page);
+  await touchButton(page, 'Pause').evaluate((button) => {
+    const init = { pointerId: 9, pointerType: 'touch', buttons: 1, bubbles: true, cancelable: true };
+    button.dispatchEvent(new PointerEvent('pointerdown', init));
+    button.dispatchEvent(new PointerEvent('pointerup', { ...init, buttons: 0 }));
+  });
+  assert.deepEqual(await sentKeys(page), [[P, true], [P, false]]);
+});
+
+// Chromium holds timers back for the first 100 ms or so of a touch: the
+// host, asleep until the clock's next tick, must still wake on time, or a
+// quick tap is over before the game reads it.
+test('the game wakes on time while a finger is down: timed sleeps end at most a frame late', async () => {
+  const page = await openPhone();
+  const fingers = await fingersOn(page);
+  await waitForPicture(page, titleScreen(), 'the title screen');
+  // The sleeps begun once the finger is down on the page.
+  await page.evaluate(() => {
+    window.lateness = [];
+    window.touchedAt = Infinity;
+    document.addEventListener('pointerdown', () => { window.touchedAt = performance.now(); }, true);
+    window.plinkvort.testHooks.wakeListeners.push((from, late) => {
+      if (from >= window.touchedAt) window.lateness.push(late);
+    });
+  });
+  const yes = await centreOf(page, 'Yes');
+  for (let touch = 0; touch < 4; ++touch) {
+    await fingers.down(1, yes);
+    await page.waitForTimeout(150);
+    const lateness = await page.evaluate(() => {
+      window.touchedAt = Infinity;
+      return window.lateness.splice(0);
+    });
+    await fingers.up(1);
+    await page.waitForTimeout(100);
+    assert.ok(lateness.length >= 1, 'the host slept to the clock while the finger was down');
+    const latest = Math.max(...lateness);
+    assert.ok(latest < 20, `a sleep ended ${latest.toFixed(1)} ms late while the finger was down`);
+  }
+});
+
+test('the page going away lets go of a button held down; its finger lifting later sends nothing', async () => {
+  const page = await openPhone();
+  await recordKeys(page);
+  const fingers = await fingersOn(page);
+  await fingers.down(1, await centreOf(page, 'Left'));
+  await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+  assert.deepEqual(await sentKeys(page), [[LEFT, true], [LEFT, false]]);
+  await page.evaluate(() => window.dispatchEvent(new Event('focus')));
+  await fingers.up(1);
+  await page.waitForTimeout(50);
+  assert.deepEqual(await sentKeys(page), []);
+  assert.equal(await touchButton(page, 'Left').evaluate((element) => element.classList.contains('down')), false);
+});
+
+test('after Exit by touch the text screen stays whole, and Enter or Play again, tapped, starts afresh', async () => {
+  const page = await openPhone();
+  const fingers = await fingersOn(page);
+  const exit = async () => {
+    await waitForPicture(page, titleScreen(), 'the title screen');
+    await touchTapUntil(page, fingers, 'Down', titleAt(1), 'the title with Options chosen');
+    await touchTapUntil(page, fingers, 'Down', titleAt(2), 'the title with Exit chosen');
+    await touchTap(page, fingers, 'Enter');
+    await page.waitForSelector('#play-again', { state: 'visible' });
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'play-again');
+    assert.deepEqual(await coveringCanvas(page), [], 'nothing of the page covers the text screen');
+    assert.equal((await canvasPixels(page)).width, 640, 'the text screen is on the canvas');
+  };
+  await exit();
+  await touchTap(page, fingers, 'Enter');
+  await waitForPicture(page, titleScreen(), 'the title screen of a new run');
+  assert.equal(await page.evaluate(() => window.plinkvort.testHooks.runsStarted), 2);
+  await exit();
+  // Firefox makes no click of a tap the test sends it.
+  const again = page.getByRole('button', { name: 'Play again' });
+  await (browserName === 'firefox' ? again.click() : again.tap());
+  await waitForPicture(page, titleScreen(), 'the title screen of a third run');
+  assert.equal(await page.evaluate(() => window.plinkvort.testHooks.runsStarted), 3);
+});

@@ -1,0 +1,29 @@
+// The page's own settings, kept in the browser's local storage (the game
+// itself keeps nothing between runs): whether the touch buttons show and
+// vibrate, and whether this browser has visited before. Where storage is
+// refused (some private modes, some file:// pages), a setting lasts for this
+// visit only.
+/* exported readSetting, writeSetting */
+'use strict';
+
+const SETTING_PREFIX = 'plinkvort.';
+const unsavedSettings = new Map();
+
+// The stored text of a setting, or null when it was never set.
+function readSetting(name) {
+  if (unsavedSettings.has(name)) return unsavedSettings.get(name);
+  try {
+    return window.localStorage.getItem(SETTING_PREFIX + name);
+  } catch {
+    return null;
+  }
+}
+
+function writeSetting(name, value) {
+  try {
+    window.localStorage.setItem(SETTING_PREFIX + name, value);
+    unsavedSettings.delete(name);
+  } catch {
+    unsavedSettings.set(name, value);
+  }
+}

@@ -1,0 +1,131 @@
+// The touch buttons: Up, Down, Left, Right, Enter, Pause, Quit, Yes and No,
+// each holding its PC key while a finger (or the mouse) is down on it. They
+// show on a device whose main pointer is coarse or once the page has been
+// touched, or when the player turns them on in the help panel; never on a
+// desktop with a mouse unless asked. The layout around them is page.css's.
+/* global pcKeyForEvent, readSetting, writeSetting */
+/* exported TouchControls */
+'use strict';
+
+// How long a press vibrates, where the browser can.
+const VIBRATE_MS = 12;
+
+class TouchButton {
+  // hold(pcKey, down): the button began or stopped holding its key.
+  constructor(element, hold, pressed) {
+    this.element = element;
+    this.key = pcKeyForEvent({ code: element.dataset.code });
+    this.fingers = new Set();  // pointer ids down on it
+    this.hold = hold;
+    this.pressed = pressed;
+    const add = (event) => {
+      event.preventDefault();
+      // A touch captures its pointer to the button it began on; let go of
+      // that, so that the finger sliding off the button lets go of the key
+      // and one sliding onto another presses that one.
+      const target = event.target;
+      if (target.hasPointerCapture && target.hasPointerCapture(event.pointerId))
+        target.releasePointerCapture(event.pointerId);
+      this.press(event.pointerId);
+    };
+    const remove = (event) => this.release(event.pointerId);
+    element.addEventListener('pointerdown', add);
+    element.addEventListener('pointerenter', (event) => { if (event.buttons & 1) add(event); });
+    for (const type of ['pointerup', 'pointercancel', 'pointerleave']) element.addEventListener(type, remove);
+    element.addEventListener('contextmenu', (event) => event.preventDefault());
+    // Activated without a pointer (a screen reader, say): a quick tap, which
+    // the host still shows the game for one poll.
+    element.addEventListener('click', (event) => {
+      if (event.detail !== 0) return;
+      this.press('click');
+      this.release('click');
+    });
+  }
+
+  press(finger) {
+    if (this.fingers.has(finger)) return;
+    this.fingers.add(finger);
+    if (this.fingers.size > 1) return;
+    this.element.classList.add('down');
+    this.pressed();
+    this.hold(this.key, true);
+  }
+
+  release(finger) {
+    if (!this.fingers.delete(finger) || this.fingers.size) return;
+    this.element.classList.remove('down');
+    this.hold(this.key, false);
+  }
+
+  // The host has let go of the key already (the page went away).
+  forget() {
+    this.fingers.clear();
+    this.element.classList.remove('down');
+  }
+}
+
+class TouchControls {
+  // hold(pcKey, down) for each button's key; onShow(shown) when they show or
+  // go.
+  constructor(hold, onShow) {
+    this.container = document.getElementById('touch');
+    this.onShow = onShow;
+    this.coarse = window.matchMedia('(pointer: coarse)');
+    this.touched = false;
+    this.buttons = [...this.container.querySelectorAll('button[data-code]')].map(
+      (element) => new TouchButton(element, hold, () => this.vibrate()));
+    this.coarse.addEventListener('change', () => this.update());
+    const touchSeen = (event) => {
+      if (event.type === 'pointerdown' && event.pointerType !== 'touch') return;
+      window.removeEventListener('pointerdown', touchSeen, true);
+      window.removeEventListener('touchstart', touchSeen, true);
+      this.touched = true;
+      this.update();
+    };
+    window.addEventListener('pointerdown', touchSeen, true);
+    window.addEventListener('touchstart', touchSeen, { capture: true, passive: true });
+    // A long press anywhere on the touch layout opens no menu.
+    document.addEventListener('contextmenu', (event) => { if (this.shown) event.preventDefault(); });
+    this.shown = false;
+    this.update();
+  }
+
+  // 'on', 'off', or null to follow the device.
+  get choice() { return readSetting('touch'); }
+  set choice(value) {
+    writeSetting('touch', value);
+    this.update();
+  }
+
+  // A finger (or the mouse) is down on a button.
+  get holding() { return this.buttons.some((button) => button.fingers.size > 0); }
+
+  get vibrates() { return readSetting('vibrate') !== 'off'; }
+  set vibrates(on) { writeSetting('vibrate', on ? 'on' : 'off'); }
+  canVibrate() { return typeof navigator.vibrate === 'function'; }
+
+  update() {
+    const choice = this.choice;
+    const shown = choice === 'on' || (choice !== 'off' && (this.coarse.matches || this.touched));
+    if (shown === this.shown) return;
+    this.shown = shown;
+    this.container.hidden = !shown;
+    document.body.classList.toggle('touch', shown);
+    if (!shown) this.letGo();
+    this.onShow(shown);
+  }
+
+  vibrate() {
+    if (this.vibrates && this.canVibrate()) navigator.vibrate(VIBRATE_MS);
+  }
+
+  // Every button up without telling the host, which let go of their keys.
+  forget() {
+    for (const button of this.buttons) button.forget();
+  }
+
+  // Every button up, its key let go.
+  letGo() {
+    for (const button of this.buttons) for (const finger of [...button.fingers]) button.release(finger);
+  }
+}
