@@ -1,22 +1,29 @@
 // The page around the game: one run of the program at a time (its clock, its
 // sleeps and its pictures), the canvas, full screen, the sound hint, the keys,
 // pads, touch buttons and focus handed to the web host, the help panel, and
-// "Play again".
+// "Play again". Replays (saving, sharing and watching recordings) are
+// web/replays.js's.
 /* global createPlinkvort, pcKeyForEvent, isEnter, GamepadReader, SpeakerOutput, TestHooks, TouchControls,
-   HelpPanel, FirstVisitHint */
+   HelpPanel, FirstVisitHint, Replays */
 'use strict';
 
 // A display frame at 60 Hz, in milliseconds.
 const FRAME_MS = 1000 / 60;
 
-// One run of the program. The web host (devices/web/) calls these through
+// One run of the program: a game, or the replay of `replay` ({ bytes, size,
+// label, fileName }). The web host (devices/web/) calls these through
 // devices/web/web_bridge.js.
 class ProgramRun {
-  constructor(page) {
+  constructor(page, replay = null) {
     this.page = page;
     this.start = performance.now();
     const day = new Date();
+    this.startDate = day;
     this.startOfDay = ((day.getHours() * 60 + day.getMinutes()) * 60 + day.getSeconds()) * 1000 + day.getMilliseconds();
+    this.replay = replay;
+    this.replayOutcome = null;  // how the replay ended: { how, words }
+    this.taken = null;          // the recording last taken from the host
+    this.stopped = false;       // replaced by another run, or a replay stopped by a key
     this.wasm = null;    // the program's module, once it runs
     this.pending = [];   // calls into it made before that
     this.sleeper = null;
@@ -32,6 +39,33 @@ class ProgramRun {
   audioRunning() { return !this.suspended() && this.page.speaker.available(); }
   playSamples(samples, endSeconds, nowSeconds) { this.page.speaker.play(samples, endSeconds, nowSeconds); }
   toggleFullScreen() { this.page.toggleFullScreen(); }
+
+  // The recording this run replays, for the host (devices/web/web_replay.h).
+  replaySize() { return this.replay ? Math.min(this.replay.size, 0x7fffffff) : -1; }
+  replayCopy(heap, to, count) { heap.set(this.replay.bytes.subarray(0, count), to); }
+  replayChecked(reason) { this.page.replays.checked(this, reason); }
+  replayEnded(how, words) { this.replayOutcome = { how, words }; }
+  takeRecording(bytes) { this.taken = bytes.slice(); }
+
+  // The run's recording as a file's bytes: the one replayed, or the run's own
+  // so far (ended where it stands); null before the program runs. While the
+  // game waits for a tune the host has it at its next turn.
+  async recording() {
+    if (this.replay) return this.replay.bytes;
+    while (this.wasm && !this.stopped) {
+      this.taken = null;
+      if (this.wasm._web_recording_take() >= 0) return this.taken;
+      await new Promise((done) => setTimeout(done, 5));
+    }
+    return null;
+  }
+
+  // Another run takes the page: this one never goes on.
+  stop() {
+    this.ended = true;
+    this.stopped = true;
+    this.sleeper = null;
+  }
 
   // The page's input for the host (devices/web/web_input.h): call(wasm)
   // runs between the program's steps, once its module is there, and answers
@@ -118,7 +152,7 @@ class ProgramRun {
 
   exited() {
     this.ended = true;
-    this.page.showEnded();
+    if (this.page.run === this) this.page.showEnded();
   }
 }
 
@@ -132,7 +166,7 @@ class Page {
     this.speaker = new SpeakerOutput(this.testHooks);
     this.speaker.onStateChange = () => this.showSoundHint();
     this.pressed = new Map();  // event.code -> the PC key its keydown stood for
-    this.pads = new GamepadReader((call) => this.run && this.run.deliver(call));
+    this.pads = new GamepadReader((call) => this.run && !this.run.replay && this.run.deliver(call));
     this.hint = new FirstVisitHint();
     this.touch = new TouchControls((key, down) => this.touchKey(key, down), (shown) => this.hint.describe(shown));
     this.hint.describe(this.touch.shown);
@@ -147,8 +181,9 @@ class Page {
       const task = this.posted.shift();
       if (task) task();
     };
+    this.replays = new Replays(this);
     this.listen();
-    this.startRun();
+    this.startRun(this.replays.fromLink());
   }
 
   post(task) {
@@ -156,18 +191,27 @@ class Page {
     this.channel.port2.postMessage(0);
   }
 
-  startRun() {
-    this.pressed.clear();
-    document.getElementById('ended').hidden = true;
-    document.body.classList.remove('ended');
-    const run = new ProgramRun(this);
-    this.run = run;
+  // A fresh run of the program, or one replaying `replay`, which takes the
+  // page only once the program has accepted its recording.
+  startRun(replay = null) {
+    const run = new ProgramRun(this, replay);
+    if (!replay) this.adopt(run);
     this.testHooks.runsStarted += 1;
     createPlinkvort({
       page: run,
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
     }).then((wasm) => run.attach(wasm), (error) => this.fail(String(error)));
+  }
+
+  // `run` becomes the page's run; the one before it ends where it stands.
+  adopt(run) {
+    if (this.run && this.run !== run) this.run.stop();
+    this.pressed.clear();
+    document.getElementById('ended').hidden = true;
+    document.body.classList.remove('ended');
+    this.run = run;
+    this.replays.adopted(run);
   }
 
   fail(why) {
@@ -215,6 +259,7 @@ class Page {
   // The text screen the game left stays in view, "Play again" beside it with
   // the focus: Enter or a tap starts a new run.
   showEnded() {
+    this.replays.showEnded(this.run);
     document.body.classList.add('ended');
     document.getElementById('ended').hidden = false;
     document.getElementById('play-again').focus();
@@ -228,6 +273,7 @@ class Page {
   checkAway() {
     const run = this.run;
     this.pads.listen(!this.away());
+    if (!run) return;
     if (this.away()) {
       run.deliver((wasm) => wasm._web_page_away(1));
       this.touch.forget();
@@ -261,6 +307,11 @@ class Page {
   // A touch button holds its key or lets it go; after Exit, Enter starts a
   // new run.
   touchKey(key, down) {
+    if (!this.run) return;
+    if (this.run.replay && !this.run.ended) {
+      if (down) this.replays.stopReplay();
+      return;
+    }
     if (this.run.ended) {
       if (down && key === pcKeyForEvent({ code: 'Enter' })) this.startRun();
       return;
@@ -286,6 +337,7 @@ class Page {
         this.help.show();
         return;
       }
+      if (!this.run) return;
       if (this.run.ended) {
         if (isEnter(event.code) || event.code === 'Space') {
           event.preventDefault();
@@ -293,12 +345,16 @@ class Page {
         }
         return;
       }
+      if (this.run.replay) {
+        this.replays.keyDuringReplay(event);
+        return;
+      }
       const games = this.keyEvent(event, true);
       const hostKey = event.code === 'F11' || (isEnter(event.code) && event.altKey);
       if (hostKey || (games && !event.ctrlKey && !event.metaKey)) event.preventDefault();
     }, true);
     window.addEventListener('keyup', (event) => {
-      if (this.run.ended || this.help.open) return;
+      if (!this.run || this.run.ended || this.run.replay || this.help.open) return;
       if (this.keyEvent(event, false) && !event.ctrlKey && !event.metaKey) event.preventDefault();
     }, true);
     window.addEventListener('pointerdown', () => this.gesture(), true);

@@ -81,8 +81,10 @@ void feed_keyboard_update(std::int64_t now) {
     }
 }
 
-void recorder_finish(RecordingEnd how, int status, std::int64_t counts) {
-    if (!recorder.on || recorder.writer.finished) return;
+namespace {
+
+// The end of the run now, at `counts`, with the picture shown.
+RecordingFinish end_now(RecordingEnd how, int status, std::int64_t counts) {
     recorder_clock(counts);
     RecordingFinish end;
     end.how = how;
@@ -91,8 +93,26 @@ void recorder_finish(RecordingEnd how, int status, std::int64_t counts) {
     end.counts = counts;
     end.text_mode = screen_mode() == ScreenMode::text;
     end.picture = recording_picture_crc(end.text_mode, screen_pixels(), text_mode_cells());
-    recorder.writer.finish(end);
+    return end;
+}
+
+}  // namespace
+
+void recorder_finish(RecordingEnd how, int status, std::int64_t counts) {
+    if (!recorder.on || recorder.writer.finished) return;
+    recorder.writer.finish(end_now(how, status, counts));
     recorder.news = true;
+}
+
+bool recorder_can_stop_now() { return recorder.on && (recorder.writer.finished || !recorder.waiting); }
+
+std::vector<std::uint8_t> recorder_bytes_stopped_now(std::int64_t counts) {
+    if (!recorder.on) return {};
+    if (recorder.writer.finished) return recorder.writer.bytes;
+    const RecordingFinish end = end_now(RecordingEnd::stopped, 0, counts);
+    RecordingWriter copy = recorder.writer;
+    copy.finish(end);
+    return copy.bytes;
 }
 
 const std::vector<std::uint8_t>& recorder_bytes() {

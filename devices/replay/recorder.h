@@ -32,6 +32,16 @@ void feed_keyboard_update(std::int64_t now);
 // The run ends: how, at `counts` since the host's zero, the picture shown.
 void recorder_finish(RecordingEnd how, int status, std::int64_t counts);
 
+// The recording so far as a whole file, ended as if the host stopped the
+// run now, at `counts` (the picture shown its last): a copy, the recording
+// itself going on. The finished recording once it has its end; empty while
+// no recording runs.
+std::vector<std::uint8_t> recorder_bytes_stopped_now(std::int64_t counts);
+// Whether the run can be ended so now, its end replaying exactly: not from
+// the start of a wait for the player to the next poll, when the game has yet
+// to draw the picture that poll comes to.
+bool recorder_can_stop_now();
+
 // The recording so far, in whole blocks: the block in progress is closed
 // first. Empty while no recording runs.
 const std::vector<std::uint8_t>& recorder_bytes();

@@ -27,6 +27,14 @@ mergeInto(LibraryManager.library, {
   web_wait: function (ms) {
     return Asyncify.handleSleep(function (wakeUp) { Module.page.sleep(ms, wakeUp); });
   },
+  // The recording the page gives this run to replay (devices/web/web_replay.h):
+  // its length (-1: none), and its first `count` bytes copied to `to`.
+  web_replay_size: function () { return Module.page.replaySize(); },
+  web_replay_copy: function (to, count) { Module.page.replayCopy(HEAPU8, to, count); },
+  web_replay_checked: function (reason) { Module.page.replayChecked(UTF8ToString(reason)); },
+  web_replay_ended: function (how, words) { Module.page.replayEnded(how, UTF8ToString(words)); },
+  // The run's recording so far, copied out for the page.
+  web_take_recording: function (bytes, size) { Module.page.takeRecording(HEAPU8.subarray(bytes, bytes + size)); },
   // The program has ended: the page shows its last picture and offers to play
   // again; this call never returns.
   web_exit: function (status) {

@@ -6,7 +6,8 @@
 // or the page taking a picture it had to leave for later. While the page is
 // hidden or without focus the game is suspended: the host sleeps and the
 // game's clock stands still (host_clock.h), so no timer runs out
-// meanwhile. The page's keys and pads come through web_input.cpp.
+// meanwhile. The page's keys and pads come through web_input.cpp; the run's
+// recording, or the recording it replays, through web_replay.cpp.
 #include "devices/web/web_host.h"
 
 #include <emscripten/emscripten.h>
@@ -21,12 +22,15 @@
 #include "devices/host_support/shown_picture.h"
 #include "devices/keyboard/keyboard_host.h"
 #include "devices/picture/frame_convert.h"
+#include "devices/replay/recorder.h"
+#include "devices/replay/replayer.h"
 #include "devices/screen/screen_host.h"
 #include "devices/sound/sound_host.h"
 #include "devices/sound/speaker.h"
 #include "devices/web/web_audio.h"
 #include "devices/web/web_input.h"
 #include "devices/web/web_page.h"
+#include "devices/web/web_replay.h"
 
 namespace {
 
@@ -60,16 +64,23 @@ HostState host;
 // reading of the real clock.
 std::int64_t real_counts_now() { return counts_from_milliseconds(web_now_ms()); }
 
-// The game's timer counts: suspensions left out.
-std::int64_t counts_now() { return host_clock_counts(host.clock, real_counts_now()); }
+// The game's timer counts: suspensions left out. Every reading of the game's
+// clock comes here, and so to the recorder.
+std::int64_t counts_now() {
+    const std::int64_t counts = host_clock_counts(host.clock, real_counts_now());
+    recorder_clock(counts);
+    return counts;
+}
 
 // The page's local time of day at the start, in timer counts: the one
 // reading of the time of day.
 std::int64_t local_time_of_day_counts() { return counts_from_milliseconds(web_start_of_day_ms()) % COUNTS_PER_DAY; }
 
 // The keys the page queued since the last poll, up to the first press
-// (web_input.h).
-void take_keys() { web_input_take_keys(counts_now()); }
+// (web_input.h). A replay takes none.
+void take_keys() {
+    if (!web_replaying()) web_input_take_keys(counts_now());
+}
 
 bool picture_pending() {
     return !host.shown_any || screen_change_count() != host.shown_change_count || screen_mode() != host.shown_mode;
@@ -129,13 +140,50 @@ void wait_for_something() {
     yield_to_page(static_cast<int>(ms));
 }
 
+// The program ends: the last picture goes to the page, which offers to play
+// again; this program run is over.
+[[noreturn]] void end_program(int status) {
+    sound_stop();
+    while (picture_pending()) {
+        show_picture();
+        if (picture_pending()) web_wait(-1);
+    }
+    web_exit(status);
+}
+
+// A poll of a replay: it comes when the recording's clock says, and until
+// then the page has its turns, the pictures drawn and the sound.
+void replay_pump() {
+    sit_out_suspension();
+    show_picture();
+    const std::int64_t due = replayer_next_poll_time();
+    while (counts_now() < due) {
+        std::int64_t ms = std::min(milliseconds_until(due, counts_now()), LONGEST_WAIT_MS);
+        if (web_audio_busy()) ms = std::min<std::int64_t>(ms, AUDIO_WAKE_MS);
+        yield_to_page(static_cast<int>(ms));
+        sit_out_suspension();
+        show_picture();
+        advance_audio(false);
+    }
+    if (web_now_ms() - host.last_yield_ms >= YIELD_EVERY_MS) {
+        yield_to_page(0);
+        sit_out_suspension();
+    }
+    advance_audio(false);
+    const ReplayStep step = replayer_poll(counts_now());
+    if (step != ReplayStep::play) end_program(web_replay_end_at_poll(step));
+}
+
 }  // namespace
 
-void web_host_open() {
+std::int64_t web_game_counts() { return counts_now(); }
+
+void web_host_open(const RecordingHeader& header) {
     host.clock = host_clock_starting(local_time_of_day_counts());
     // Canvas pixels are bytes R, G, B, A in memory: a little-endian word.
     host.palette = make_window_palette(0, 8, 16, 0xff000000u);
     keyboard_reset();
+    web_replay_open(header, host.clock.start_of_day);
     host.idle.last_change_count = screen_change_count();
     if (web_suspended()) web_page_away(1);
 }
@@ -153,6 +201,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_page_away(int away) {
 }
 
 void host_pump() {
+    if (web_replaying()) {
+        replay_pump();
+        return;
+    }
+    recorder_poll();
     take_keys();
     sit_out_suspension();
     const bool waiting = game_is_waiting(host.idle, screen_change_count());
@@ -166,16 +219,20 @@ void host_pump() {
         sit_out_suspension();
     }
     advance_audio(false);
-    keyboard_update(counts_now());
+    feed_keyboard_update(counts_now());
 }
 
-std::int64_t host_time_of_day() { return time_of_day_after(host.clock.start_of_day, counts_now()); }
+std::int64_t host_time_of_day() {
+    if (web_replaying()) return replayer_time_of_day(counts_now());
+    return time_of_day_after(host.clock.start_of_day, counts_now());
+}
 
 void host_note_bounce() {}
 
 // A tune holds the game: the page still shows the last picture and takes keys,
 // and the player runs on the page's clock until it has had another tick.
 void host_wait_for_player() {
+    recorder_wait();
     const std::uint64_t seen = speaker_tick_count();
     take_keys();
     sit_out_suspension();
@@ -189,13 +246,10 @@ void host_wait_for_player() {
     }
 }
 
-// The last picture (the text screen) goes to the page, which offers to play
-// again; this program run is over.
+// The game ended the program: the run's recording ends here, and a replay
+// ends as recorded or says how it went otherwise.
 void host_exit(int status) {
-    sound_stop();
-    while (picture_pending()) {
-        show_picture();
-        if (picture_pending()) web_wait(-1);
-    }
-    web_exit(status);
+    recorder_finish(RecordingEnd::game_exit, status, counts_now());
+    if (web_replaying()) status = web_replay_end_at_exit(status);
+    end_program(status);
 }

@@ -1,10 +1,16 @@
 #pragma once
 
+#include "devices/replay/replay_format.h"
+
 // The browser host: the page's canvas, keys and clock, and the speaker through
 // Web Audio. The game keeps its blocking loops; the host gives the browser its
 // turn (an Asyncify sleep) whenever the game waits, and at least once a frame
 // while it draws.
-void web_host_open();
+
+// Opens the host for one run of the program: recorded, `header` naming the
+// program and the game's behaviour, or replaying the recording the page
+// hands it.
+void web_host_open(const RecordingHeader& header);
 
 // The page went away (1: hidden or without focus) or came back (0). Returns
 // how many keys it queued for the game (the keys let go).

@@ -5,7 +5,9 @@
 #include "devices/host_support/alt_rule.h"
 #include "devices/host_support/pad_map.h"
 #include "devices/keyboard/key_table.h"
+#include "devices/replay/recorder.h"
 #include "devices/web/web_page.h"
+#include "devices/web/web_replay.h"
 
 namespace {
 
@@ -53,13 +55,15 @@ struct InputState {
 
 InputState input;
 
-// Hands the event to the keyboard device, as the host's poll does.
+// Hands the event to the keyboard device, as the host's poll does, and to
+// the run's recording.
 void deliver(int event, std::int64_t now) {
+    if (web_replaying()) return;  // a replay takes the recording's keys alone
     const Key key = key_from_page(event & 0xffff);
     if (event >> 16)
-        keyboard_key_down(key, now);
+        feed_key_down(key, now);
     else
-        keyboard_key_up(key);
+        feed_key_up(key);
 }
 
 void queue_key(int pc_key, int down) {

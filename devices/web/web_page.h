@@ -17,5 +17,18 @@ int web_audio_running();
 // Samples ending at `end_seconds` of game time, handed over at `now_seconds`.
 void web_play_samples(const std::int16_t* samples, int count, double end_seconds, double now_seconds);
 void web_wait(int ms);
+// The recording the page hands this run to replay (web_replay.h): its whole
+// length in bytes (-1: none, the run is recorded), and its first `count`
+// bytes copied to `to`.
+int web_replay_size();
+void web_replay_copy(std::uint8_t* to, int count);
+// The recording is accepted (""), or refused for `reason`, in words that
+// follow "cannot replay 'FILE': ".
+void web_replay_checked(const char* reason);
+// The replay has ended: `how` 0 as recorded, 1 early (the recording was cut
+// off), 2 another way than recorded; `words` say how for 1 and 2.
+void web_replay_ended(int how, const char* words);
+// The run's recording so far, a whole file, for the page to take a copy of.
+void web_take_recording(const std::uint8_t* bytes, int size);
 [[noreturn]] void web_exit(int status);
 }

@@ -1,7 +1,11 @@
 #include "devices/web/web_host.h"
+#include "game/behaviour_version.h"
 #include "game/start_up.h"
 
 int main() {
-    web_host_open();
+    RecordingHeader header;
+    header.behaviour = GAME_BEHAVIOUR_VERSION;
+    header.program_version = PLINKVORT_VERSION;
+    web_host_open(header);
     start_up();
 }

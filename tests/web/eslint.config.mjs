@@ -77,6 +77,7 @@ export default [
         HEAPU8: 'readonly',
         HEAP16: 'readonly',
         Asyncify: 'readonly',
+        UTF8ToString: 'readonly',
       },
     },
   },

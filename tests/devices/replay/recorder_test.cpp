@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "devices/keyboard/key_table.h"
+#include "devices/keyboard/keyboard_host.h"
+#include "devices/replay/recorder.h"
+#include "devices/replay/replay_format.h"
+
+namespace {
+
+Recording parsed(const std::vector<std::uint8_t>& bytes) {
+    Recording recording;
+    std::string reason;
+    EXPECT_TRUE(parse_recording(bytes.data(), bytes.size(), recording, reason)) << reason;
+    return recording;
+}
+
+class RecorderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        keyboard_reset();
+        RecordingHeader header;
+        header.behaviour = 3;
+        header.program_version = "9.8.7";
+        header.start_of_day = 0;
+        recorder_start(header);
+    }
+    void TearDown() override { recorder_stop(); }
+};
+
+// The run so far is taken as a whole recording that ends where the run
+// stands, as if the host had stopped it, while the recording itself goes on
+// and later ends as the game ends it.
+TEST_F(RecorderTest, TheRunSoFarEndsWhereItStandsAndTheRecordingGoesOn) {
+    const Key enter = key_for_make_code(28);
+    recorder_poll();
+    recorder_clock(COUNTS_PER_TICK);
+    recorder_poll();
+    feed_key_down(enter, COUNTS_PER_TICK);
+    recorder_poll();
+
+    const Recording so_far = parsed(recorder_bytes_stopped_now(2 * COUNTS_PER_TICK));
+    ASSERT_TRUE(so_far.finished);
+    EXPECT_EQ(so_far.finish.how, RecordingEnd::stopped);
+    EXPECT_EQ(so_far.finish.poll, 3u);
+    EXPECT_EQ(so_far.finish.counts, 2 * COUNTS_PER_TICK);
+    EXPECT_EQ(so_far.header.program_version, "9.8.7");
+    ASSERT_EQ(so_far.events.size(), 3u);  // a tick, Enter, and the tick the end read
+    EXPECT_EQ(so_far.events[1].kind, ReplayEventKind::key_down);
+    EXPECT_EQ(so_far.events[1].poll, 2u);
+
+    recorder_poll();
+    feed_key_up(enter);
+    recorder_finish(RecordingEnd::game_exit, 4, 3 * COUNTS_PER_TICK);
+    const Recording whole = parsed(recorder_bytes());
+    ASSERT_TRUE(whole.finished);
+    EXPECT_EQ(whole.finish.how, RecordingEnd::game_exit);
+    EXPECT_EQ(whole.finish.status, 4);
+    EXPECT_EQ(whole.finish.poll, 4u);
+    ASSERT_EQ(whole.events.size(), 5u);
+    for (std::size_t i = 0; i < so_far.events.size(); ++i) {
+        EXPECT_EQ(whole.events[i].poll, so_far.events[i].poll) << i;
+        EXPECT_EQ(whole.events[i].kind, so_far.events[i].kind) << i;
+    }
+    EXPECT_EQ(whole.events[3].kind, ReplayEventKind::key_up);
+    EXPECT_EQ(whole.events[4].kind, ReplayEventKind::tick);  // read by the end
+
+    // Once ended, the run so far is the whole recording.
+    EXPECT_EQ(recorder_bytes_stopped_now(9 * COUNTS_PER_TICK), recorder_bytes());
+}
+
+// From the start of a wait for the player to the next poll the picture that
+// poll comes to is not drawn yet: the run cannot be ended there, until the
+// next poll, or once the game has ended it.
+TEST_F(RecorderTest, NotStoppedDuringAWaitForThePlayer) {
+    recorder_poll();
+    EXPECT_TRUE(recorder_can_stop_now());
+    recorder_wait();
+    EXPECT_FALSE(recorder_can_stop_now());
+    recorder_poll();
+    EXPECT_TRUE(recorder_can_stop_now());
+    recorder_wait();
+    recorder_finish(RecordingEnd::game_exit, 0, COUNTS_PER_TICK);
+    EXPECT_TRUE(recorder_can_stop_now());
+    recorder_stop();
+    EXPECT_FALSE(recorder_can_stop_now());
+}
+
+}  // namespace

@@ -1,0 +1,261 @@
+// Recordings on the page. The web host records every run in memory
+// (devices/web/web_replay.cpp); here the player saves the run so far as a
+// file, shares a short one as a link, and watches a recording from a file
+// (picked, or dropped onto the page) or from a link. A replay is a program
+// run of its own, given the recording: the program reads and checks it before
+// it takes the place of the run going on, so a file it refuses leaves that
+// run as it was, with a message naming the file and the reason.
+/* global isEnter, pcKeyForEvent */
+/* exported Replays */
+'use strict';
+
+// A recording up to this size can be shared as a link (of some 11,000
+// characters).
+const LINK_LARGEST_BYTES = 8192;
+const LINK_PREFIX = '#replay=';
+// The largest file the recording format allows: a larger file is handed to
+// the program by its first bytes only, which are enough to tell what it is.
+const RECORDING_LARGEST_BYTES = 1 << 26;
+const RECORDING_HEAD_BYTES = 64;
+// Keys that stop no replay: the modifiers alone, which begin the browser's
+// shortcuts, the full-screen switch and "?" for the help panel.
+const MODIFIER_CODES = new Set(['AltLeft', 'AltRight', 'ControlLeft', 'ControlRight', 'MetaLeft', 'MetaRight',
+  'ShiftLeft', 'ShiftRight', 'OSLeft', 'OSRight']);
+
+// The link that opens the page watching `bytes`: the page's own address with
+// the recording in its fragment, in base64url.
+function replayLink(pageUrl, bytes) {
+  let text = '';
+  for (let i = 0; i < bytes.length; i += 8192) text += String.fromCharCode(...bytes.subarray(i, i + 8192));
+  const base64url = btoa(text).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+  return pageUrl.split('#')[0] + LINK_PREFIX + base64url;
+}
+
+// The recording in a link's fragment: its bytes, null when the fragment
+// holds none, or false when what it holds is not base64url.
+function recordingFromLink(hash) {
+  if (!hash.startsWith(LINK_PREFIX)) return null;
+  const text = hash.slice(LINK_PREFIX.length);
+  if (!/^[A-Za-z0-9_-]*$/.test(text) || text.length % 4 === 1) return false;
+  const binary = atob(text.replace(/-/g, '+').replace(/_/g, '/') + '='.repeat((4 - text.length % 4) % 4));
+  return Uint8Array.from(binary, (c) => c.charCodeAt(0));
+}
+
+// The name a run's recording is saved under: when the run began, local time.
+function recordingFileName(date) {
+  const two = (n) => String(n).padStart(2, '0');
+  return `plinkvort-${date.getFullYear()}${two(date.getMonth() + 1)}${two(date.getDate())}-` +
+    `${two(date.getHours())}${two(date.getMinutes())}${two(date.getSeconds())}.pvr`;
+}
+
+class Replays {
+  constructor(page) {
+    this.page = page;
+    this.linkField = document.getElementById('replay-link');
+    this.status = document.getElementById('replay-status');
+    this.picker = document.getElementById('replay-file');
+    this.note = document.getElementById('replay-note');
+    this.listen();
+  }
+
+  // The recording the page was opened with (#replay=...) for its first run,
+  // or null (a bad link is named in the message).
+  fromLink() {
+    const bytes = recordingFromLink(location.hash);
+    if (bytes === null) return null;
+    if (bytes === false) {
+      this.refused('the link', 'it is damaged (what follows #replay= is not base64url)');
+      this.forgetLink();
+      return null;
+    }
+    return { bytes, size: bytes.length, label: 'the link', fileName: 'plinkvort-replay.pvr', link: true };
+  }
+
+  forgetLink() {
+    if (location.hash.startsWith(LINK_PREFIX)) history.replaceState(null, '', location.pathname + location.search);
+  }
+
+  // A file to watch: read (a file larger than any recording only by its
+  // first bytes) and handed to a new run.
+  async watchFile(file) {
+    this.page.help.close();
+    const label = `'${file.name}'`;
+    let bytes;
+    try {
+      const part = file.size > RECORDING_LARGEST_BYTES ? file.slice(0, RECORDING_HEAD_BYTES) : file;
+      bytes = new Uint8Array(await part.arrayBuffer());
+    } catch (error) {
+      this.refused(label, `cannot read it: ${error.message || error}`);
+      return;
+    }
+    this.hideNote();
+    this.page.startRun({ bytes, size: file.size, label, fileName: file.name });
+  }
+
+  // The program has read the recording of `run`: refused for `reason`, or
+  // accepted (''), when the run takes the page.
+  checked(run, reason) {
+    if (!reason) {
+      this.page.adopt(run);
+      return;
+    }
+    this.refused(run.replay.label, reason);
+    if (run.replay.link) this.forgetLink();
+    if (!this.page.run) this.page.startRun();  // opened on a link refused: the game plays
+  }
+
+  // The page's run is now `run`: the link it was opened with goes from the
+  // address once something else plays.
+  adopted(run) {
+    if (!run.replay || !run.replay.link) this.forgetLink();
+    this.page.help.close();
+    // A key would stop a replay: only a click starts its sound.
+    document.getElementById('sound-hint').textContent =
+      run.replay ? 'Click for sound (a key stops the replay)' : 'Click or press a key for sound';
+  }
+
+  // A key while a replay plays: full screen switches as ever, the modifiers
+  // and the browser's shortcuts do nothing, and any other key of the game's
+  // stops the replay.
+  keyDuringReplay(event) {
+    const code = event.code;
+    if (code === 'F11' || (isEnter(code) && event.altKey)) {
+      event.preventDefault();
+      if (!event.repeat) this.page.toggleFullScreen();
+      return;
+    }
+    if (event.ctrlKey || event.metaKey || MODIFIER_CODES.has(code) || pcKeyForEvent(event) === null) return;
+    event.preventDefault();
+    this.stopReplay();
+  }
+
+  // The replay playing stops where it stands (a key or a touch button).
+  stopReplay() {
+    const run = this.page.run;
+    run.stop();
+    run.replayOutcome = { how: 'stopped' };
+    this.page.showEnded();
+  }
+
+  // The words and buttons of the panel shown when the run has ended: what
+  // ended, and for a replay that did not end as recorded, how (left out
+  // under the touch buttons, where the panel has one line).
+  showEnded(run) {
+    const outcome = run.replayOutcome;
+    let text = 'The game has ended.', words = '';
+    if (run.replay) {
+      if (!outcome || outcome.how === 0) text = 'The replay has ended.';
+      else if (outcome.how === 'stopped') text = 'The replay was stopped.';
+      else text = outcome.how === 1 ? 'The replay has ended.' : 'The replay did not play as recorded.';
+      if (outcome && outcome.words) words = outcome.words[0].toUpperCase() + outcome.words.slice(1) + '.';
+    }
+    document.getElementById('ended-text').textContent = text;
+    document.getElementById('ended-words').textContent = words;
+    document.getElementById('play-again').textContent = run.replay ? 'Play' : 'Play again';
+  }
+
+  // The page's run so far as a file, downloaded: the recording being
+  // watched, or the run's own, ended where it stands.
+  async save() {
+    const run = this.page.run;
+    const bytes = await this.take(run);
+    if (!bytes) return;
+    const name = run.replay ? run.replay.fileName : recordingFileName(run.startDate);
+    const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+    const link = document.createElement('a');
+    link.href = url;
+    link.download = name;
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
+  }
+
+  // The link that opens the page watching the run so far, into the
+  // clipboard and the box under the buttons.
+  async copyLink() {
+    const bytes = await this.take(this.page.run);
+    if (!bytes) return;
+    if (bytes.length > LINK_LARGEST_BYTES) {
+      this.tell(`The run is too long for a link (${Math.ceil(bytes.length / 1024)} KB; a link holds 8 KB): ` +
+        'save it as a file instead.');
+      return;
+    }
+    const link = replayLink(location.href, bytes);
+    this.linkField.value = link;
+    this.linkField.hidden = false;
+    this.linkField.select();
+    const copied = navigator.clipboard ? navigator.clipboard.writeText(link) : Promise.reject(new Error());
+    copied.then(() => this.tell('The link is copied.'), () => this.tell('Copy the link from the box.'));
+  }
+
+  // The run's recording for the buttons, or null (said why). In the middle
+  // of a tune it comes when the game goes on: with the help panel open, once
+  // it closes.
+  async take(run) {
+    this.tell('');
+    const later = setTimeout(() => this.tell('The game is in the middle of a tune: the replay is taken when ' +
+      'the game goes on.'), 200);
+    const bytes = run ? await run.recording() : null;
+    clearTimeout(later);
+    this.tell(bytes ? '' : 'Nothing is recorded yet.');
+    return bytes;
+  }
+
+  // A line under the buttons of the help panel.
+  tell(text) {
+    this.status.textContent = text;
+    this.status.hidden = !text;
+  }
+
+  say(text, error = false) {
+    this.note.querySelector('span').textContent = text;
+    this.note.classList.toggle('error', error);
+    this.note.hidden = false;
+  }
+
+  refused(label, reason) { this.say(`Cannot replay ${label}: ${reason}`, true); }
+
+  hideNote() { this.note.hidden = true; }
+
+  listen() {
+    // Buttons give the keys back to the game once clicked.
+    const button = (id, action) => {
+      const element = document.getElementById(id);
+      element.addEventListener('click', () => {
+        action();
+        element.blur();
+      });
+    };
+    button('save-replay', () => this.save());
+    button('save-replay-ended', () => this.save());
+    button('copy-link', () => this.copyLink());
+    button('watch-replay', () => this.picker.click());
+    button('replay-note-close', () => this.hideNote());
+    this.picker.addEventListener('change', () => {
+      const [file] = this.picker.files;
+      this.picker.value = '';
+      if (file) this.watchFile(file);
+    });
+    const carriesFiles = (event) => !!event.dataTransfer && [...event.dataTransfer.types].includes('Files');
+    window.addEventListener('dragover', (event) => {
+      if (!carriesFiles(event)) return;
+      event.preventDefault();
+      event.dataTransfer.dropEffect = 'copy';
+    });
+    window.addEventListener('drop', (event) => {
+      if (!carriesFiles(event)) return;
+      event.preventDefault();
+      const [file] = event.dataTransfer.files;
+      if (file) this.watchFile(file);
+    });
+    // A link pasted into the address bar of the page already open.
+    window.addEventListener('hashchange', () => {
+      const replay = this.fromLink();
+      if (replay) {
+        this.hideNote();
+        this.page.startRun(replay);
+      }
+    });
+  }
+}
