@@ -1,39 +1,192 @@
 // Measurements of the web page in Debian's chromium (tools/measure-web.sh runs
-// this): what the page loads and what its service worker keeps, page load to
-// first picture (on a desktop window, and on a phone's at its first visit and
-// from the worker's cache), the renderer's CPU at the title menu and paused,
-// the sound's latency, and the browser features the page relies on; then,
-// on a phone with the touch buttons shown, the renderer's CPU and the
-// browser's style and layout passes at the title menu and paused.
-//   node tools/measure-web.mjs [SECONDS]    (CPU sampled over SECONDS, default 30)
+// this, with a sound server of its own):
+//   - page load to first picture;
+//   - the CPU and wake-ups of the browser's processes by type (renderer,
+//     audio service, GPU, browser) and of the sound server, for an empty
+//     page, the title menu with sound on (from 2 to 12 s after the page
+//     loads: the demonstration starts at 15 s), the demonstration (from 16 s,
+//     with its sounds), the game paused, and the page away (without focus);
+//   - the sound's latency, and the first note after each of SILENCES
+//     silences (the output suspended, then resumed for the note);
+//   - the browser features the page relies on;
+//   - what the page loads and what its service worker keeps, and page load
+//     to first picture on a phone at its first visit and from the worker's
+//     cache;
+//   - on a phone with the touch buttons shown, the processes' CPU and the
+//     browser's style and layout passes at the title menu and paused.
+//   node tools/measure-web.mjs [SECONDS [SILENCES]]   (defaults 10 and 100)
+// PLINKVORT_SOUND_SERVER_PIDS names the sound server's processes (blank for
+// none); PLINKVORT_WEB_DIR the page's folder (default build-web/page/).
+import { readFileSync, readdirSync } from 'node:fs';
 import { openGame, startBrowser, startServer, tap } from '../tests/web/support.mjs';
 import { PHONE, fingersOn, touchTap } from '../tests/web/touch_support.mjs';
 import { firstPictureOnPhone, pageSizes } from './measure-page-load.mjs';
 
-const seconds = Number(process.argv[2] || 30);
+const seconds = Number(process.argv[2] || 10);
+const silences = Number(process.argv[3] ?? 100);
+const serverPids = (process.env.PLINKVORT_SOUND_SERVER_PIDS || '').split(/\s+/).filter(Boolean).map(Number);
+const pause = (ms) => new Promise((done) => setTimeout(done, ms));
+
+// Run time (seconds) and context switches of each thread of a process, by
+// thread id (empty once it has ended).
+function threadUse(pid) {
+  const threads = new Map();
+  let tasks;
+  try {
+    tasks = readdirSync(`/proc/${pid}/task`);
+  } catch {
+    return threads;
+  }
+  for (const task of tasks) {
+    try {
+      const run = Number(readFileSync(`/proc/${pid}/task/${task}/schedstat`, 'utf8').split(' ')[0]) / 1e9;
+      const status = readFileSync(`/proc/${pid}/task/${task}/status`, 'utf8');
+      let switches = 0;
+      for (const match of status.matchAll(/ctxt_switches:\s+(\d+)/g)) switches += Number(match[1]);
+      threads.set(Number(task), { run, switches });
+    } catch {
+      // a thread that ended meanwhile
+    }
+  }
+  return threads;
+}
+
+// The processes to watch by what they are: the browser's by the type
+// Chromium gives them on their command lines (found from /proc, so that
+// looking costs the browser nothing), and the sound server.
+const KINDS = ['renderer', 'audio service', 'GPU', 'browser', 'sound server'];
+function kindOf(commandLine) {
+  const type = /--type=([\w-]+)/.exec(commandLine)?.[1];
+  if (type === 'renderer') return 'renderer';
+  if (type === 'gpu-process') return 'GPU';
+  if (type === 'utility' && commandLine.includes('--utility-sub-type=audio.mojom.AudioService')) return 'audio service';
+  return null;
+}
+function processesByKind(browserPid) {
+  const kinds = new Map(KINDS.map((kind) => [kind, []]));
+  kinds.get('browser').push(browserPid);
+  kinds.get('sound server').push(...serverPids);
+  const parent = new Map();
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      parent.set(Number(entry), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
+    } catch {
+      // a process that ended meanwhile
+    }
+  }
+  const descends = (pid) => {
+    for (let up = parent.get(pid); up !== undefined && up > 1; up = parent.get(up)) if (up === browserPid) return true;
+    return false;
+  };
+  for (const pid of parent.keys()) {
+    if (!descends(pid)) continue;
+    try {
+      const kind = kindOf(readFileSync(`/proc/${pid}/cmdline`, 'utf8').replaceAll('\0', ' '));
+      if (kind) kinds.get(kind).push(pid);
+    } catch {
+      // a process that ended meanwhile
+    }
+  }
+  return kinds;
+}
+
+// CPU (% of a core) and wake-ups a second of each kind of process over
+// `length` seconds, and pictures drawn a second. The threads are sampled
+// twice a second: Chromium ends its audio service, and threads of its
+// others, when nothing plays for a while and starts them again for the next
+// sound, so one may end or start within the measurement (one that starts
+// counts from its start).
+const SAMPLE_MS = 500;
+async function measure(browserPid, page, what, length = seconds) {
+  const last = new Map();  // thread id -> its use when last sampled
+  const used = new Map(KINDS.map((kind) => [kind, { run: 0, switches: 0 }]));
+  const sample = (first) => {
+    for (const [kind, pids] of processesByKind(browserPid)) {
+      for (const pid of pids) {
+        for (const [thread, now] of threadUse(pid)) {
+          const before = last.get(thread) ?? (first ? now : { run: 0, switches: 0 });
+          used.get(kind).run += now.run - before.run;
+          used.get(kind).switches += now.switches - before.switches;
+          last.set(thread, now);
+        }
+      }
+    }
+  };
+  const hooks = () => page.evaluate(() => [window.plinkvort.testHooks.framesDrawn, window.plinkvort.testHooks.resumes]);
+  const [frames, resumes] = page ? await hooks() : [0, undefined];
+  sample(true);
+  const start = performance.now();
+  while (performance.now() - start < length * 1000) {
+    await pause(Math.min(SAMPLE_MS, length * 1000 - (performance.now() - start)));
+    sample(false);
+  }
+  const wall = (performance.now() - start) / 1000;
+  const [framesNow, resumesNow] = page ? await hooks() : [0, undefined];
+  let total = 0, totalWakes = 0;
+  const parts = [...used].map(([kind, { run, switches }]) => {
+    const cpu = (run / wall) * 100, wakes = switches / wall;
+    total += cpu;
+    totalWakes += wakes;
+    return `${kind} ${cpu.toFixed(2)} % ${wakes.toFixed(0)}/s`;
+  });
+  const drawn = page ? `, ${((framesNow - frames) / wall).toFixed(1)} pictures drawn a second` : '';
+  const state = page ? await page.evaluate(() => window.plinkvort.speaker.context?.state ?? 'none') : 'none';
+  const resumed = resumes === undefined ? '' : `, resumed ${resumesNow - resumes} times`;
+  console.log(`${what}: ${parts.join(', ')}; in all ${total.toFixed(2)} % ${totalWakes.toFixed(0)}/s` +
+    ` (over ${wall.toFixed(1)} s${drawn}; audio output ${state} at the end${resumed})`);
+}
+
+const quantile = (sorted, q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+const summary = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return `median ${quantile(sorted, 0.5).toFixed(1)}, 90 % ${quantile(sorted, 0.9).toFixed(1)}, ` +
+    `worst ${sorted[sorted.length - 1].toFixed(1)} ms`;
+};
+
+// Silences in a game: paused until the output is suspended, then played on
+// until the next note resumes it (a game over back at the title is started
+// afresh). Each resume gives how long it took and how long after its game
+// time the note was heard.
+async function measureSilences(page, count) {
+  const hooks = () => page.evaluate(() => ({
+    resumes: window.plinkvort.testHooks.resumes, last: window.plinkvort.testHooks.lastResume,
+    state: window.plinkvort.speaker.context.state,
+  }));
+  if ((await hooks()).resumes === undefined) {
+    console.log('silences: this page keeps its sound output running');
+    return;
+  }
+  const waited = [], latencies = [];
+  await tap(page, 'Enter');
+  while (waited.length < count) {
+    await tap(page, 'KeyP');
+    for (let i = 0; i < 40 && (await hooks()).state !== 'suspended'; ++i) await pause(100);
+    const seen = (await hooks()).resumes;
+    await tap(page, 'KeyP');
+    let now = await hooks();
+    for (let i = 0; i < 40 && now.resumes === seen; ++i) {
+      await pause(100);
+      now = await hooks();
+    }
+    if (now.resumes === seen) {
+      await tap(page, 'Enter');
+      continue;
+    }
+    waited.push(now.last.waitedMs);
+    latencies.push(now.last.latencyMs);
+  }
+  const lead = 40;
+  const extra = latencies.map((ms) => Math.max(0, ms - lead));
+  const within = extra.filter((ms) => ms <= 30).length;
+  console.log(`first note after a silence (${count} silences): the output's resume took ${summary(waited)};` +
+    ` the note was heard ${summary(latencies)} after its game time (${lead} ms with the output running),` +
+    ` later than that by ${summary(extra)}; ${within} of ${count} within 30 ms of it`);
+}
+
 const server = await startServer();
 const browser = await startBrowser();
-
-// CPU seconds used so far by the browser's processes of each type.
-async function cpuByType(cdp) {
-  const { processInfo } = await cdp.send('SystemInfo.getProcessInfo');
-  const total = {};
-  for (const process of processInfo) total[process.type] = (total[process.type] || 0) + process.cpuTime;
-  return total;
-}
-
-async function cpuOver(cdp, page, what) {
-  const before = await cpuByType(cdp);
-  const frames = page ? await page.evaluate(() => window.plinkvort.testHooks.framesDrawn) : 0;
-  await new Promise((done) => setTimeout(done, seconds * 1000));
-  const after = await cpuByType(cdp);
-  const share = (type) => (((after[type] || 0) - (before[type] || 0)) / seconds * 100).toFixed(2);
-  const framesNow = page ? await page.evaluate(() => window.plinkvort.testHooks.framesDrawn) : 0;
-  const drawn = page ? `, ${(framesNow - frames) / seconds} pictures drawn a second` : '';
-  console.log(`${what}: renderer ${share('renderer')} % of a core, browser ${share('browser')} %, ` +
-    `gpu ${share('gpu')} % (over ${seconds} s${drawn})`);
-}
-
 try {
   const loads = [];
   for (let i = 0; i < 5; ++i) {
@@ -49,13 +202,18 @@ try {
 
   // The same measure of an empty page, for comparison.
   const cdp = await browser.newBrowserCDPSession();
+  const { processInfo } = await cdp.send('SystemInfo.getProcessInfo');
+  const browserPid = processInfo.find((p) => p.type === 'browser').id;
+  await cdp.detach();
   const blank = await browser.newPage();
   await blank.goto('about:blank');
-  await new Promise((done) => setTimeout(done, 3000));
-  await cpuOver(cdp, null, 'an empty page');
+  await pause(3000);
+  await measure(browserPid, null, 'an empty page');
   await blank.close();
 
   const page = await openGame(browser, server.url);
+  const loaded = performance.now();
+  await page.mouse.click(480, 360);  // sound on
   console.log('features:', JSON.stringify(await page.evaluate(() => ({
     WebAssembly: typeof WebAssembly === 'object',
     AudioContext: typeof AudioContext === 'function',
@@ -64,23 +222,36 @@ try {
     imageRenderingPixelated: CSS.supports('image-rendering', 'pixelated'),
     userAgent: navigator.userAgent,
   }))));
-  await page.waitForTimeout(2000);
-  await cpuOver(cdp, page, 'title menu');
+  await pause(2000 - (performance.now() - loaded));
+  await measure(browserPid, page, 'title menu, sound on (2 to 12 s)', 10);
+  await pause(16000 - (performance.now() - loaded));
+  await measure(browserPid, page, 'the demonstration (from 16 s)');
+  await tap(page, 'Escape');
+  await page.waitForTimeout(1000);
 
-  await page.mouse.click(480, 360);  // sound on
   await tap(page, 'Enter');
   await page.waitForTimeout(1800);
   const latency = await page.evaluate(() => window.plinkvort.testHooks.lastSoundLatency);
   const context = await page.evaluate(() => ({
     base: window.plinkvort.speaker.context.baseLatency, output: window.plinkvort.speaker.context.outputLatency,
   }));
-  const ms = (seconds) => `${(seconds * 1000).toFixed(1)} ms`;
+  const ms = (s) => `${(s * 1000).toFixed(1)} ms`;
   console.log(`sound: from game time to heard ${latency === null ? 'nothing played' : ms(latency)}` +
     ` (the output's own share: base ${ms(context.base)}, output ${ms(context.output)};` +
     ' play_music to the note\'s start adds up to one sound tick, 1.7 ms)');
   await tap(page, 'KeyP');
+  await page.waitForTimeout(2000);
+  await measure(browserPid, page, 'paused');
+  await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+  await page.waitForTimeout(500);
+  await measure(browserPid, page, 'paused and away');
+  await page.evaluate(() => window.dispatchEvent(new Event('focus')));
+  await tap(page, 'KeyP');
+  await tap(page, 'KeyQ');
+  await tap(page, 'KeyY');
   await page.waitForTimeout(1000);
-  await cpuOver(cdp, page, 'paused');
+
+  if (silences > 0) await measureSilences(page, silences);
   await page.context().close();
 
   // A phone, the touch buttons shown: what they add at the title and paused,
@@ -96,10 +267,12 @@ try {
   };
   const passesOver = async (what) => {
     const before = await passes();
-    await cpuOver(cdp, phone, what);
+    const start = performance.now();
+    await measure(browserPid, phone, what);
     const after = await passes();
-    console.log(`${what}: ${((after.style - before.style) / seconds).toFixed(2)} style and ` +
-      `${((after.layout - before.layout) / seconds).toFixed(2)} layout passes a second`);
+    const wall = (performance.now() - start) / 1000;
+    console.log(`${what}: ${((after.style - before.style) / wall).toFixed(2)} style and ` +
+      `${((after.layout - before.layout) / wall).toFixed(2)} layout passes a second`);
   };
   await phone.waitForTimeout(2000);
   await passesOver('phone, title menu, touch buttons shown');
@@ -107,7 +280,7 @@ try {
   await touchTap(phone, fingers, 'Enter');
   await phone.waitForTimeout(1800);
   await touchTap(phone, fingers, 'Pause');
-  await phone.waitForTimeout(1000);
+  await phone.waitForTimeout(2000);
   await passesOver('phone, paused, touch buttons shown');
 } finally {
   await browser.close();

@@ -3,14 +3,25 @@
 #   - the sizes of the page's files, of what the page loads and of what its
 #     service worker keeps;
 #   - page load to first picture (on a desktop window, and on a phone's), the
-#     sound's latency, the features used;
-#   - CPU at the title menu and paused over SECONDS (default 30): the
-#     browser's renderer process, and the window host under Xvfb, side by side;
+#     sound's latency and the first note after each of SILENCES silences
+#     (default 100; 0 leaves them out), the features used;
+#   - CPU and wake-ups of the browser's processes (renderer, audio service,
+#     GPU, browser) and of a PulseAudio server of the page's own (a null sink,
+#     a socket in a folder of its own, no system or user configuration) at the
+#     title menu (2 to 12 s), in the demonstration, paused and away, and on a
+#     phone with the touch buttons shown, over SECONDS (default 10) each
+#     (tools/measure-web.mjs); without pulseaudio installed the page is
+#     measured without a sound server;
+#   - CPU at the title menu and paused of the window host under Xvfb (SDL's
+#     dummy sound driver), side by side;
 #   - the game's work per play frame compiled to WebAssembly (node) and natively.
-#   tools/measure-web.sh [SECONDS]
+#   tools/measure-web.sh [SECONDS [SILENCES]]
+# PLINKVORT_WEB_DIR measures the page in another folder (a build of another
+# version, say) instead of build-web/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=${1:-30}
+seconds=${1:-10}
+silences=${2:-100}
 tools/install-deps.sh test
 tools/build-web.sh >/dev/null
 NODE_PATH=/usr/share/nodejs cmake --build build-web/cmake --target plinkvort_frame_timing >/dev/null
@@ -25,10 +36,12 @@ for run in 1 2 3; do
 done
 
 work=$(mktemp -d)
-xvfb_pid="" game_pid=""
+xvfb_pid="" game_pid="" sound_pid=""
 cleanup() {
     [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    [ -n "$sound_pid" ] && kill "$sound_pid" 2>/dev/null
+    wait 2>/dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -66,8 +79,31 @@ window_host() {
     window_cpu_over paused
 }
 
+# The page's own PulseAudio server: no configuration of the system's or the
+# user's, no server started by the client library on its own.
+start_sound_server() {
+    local dir=$work/sound
+    mkdir -m 700 "$dir"
+    printf 'autospawn = no\n' >"$dir/client.conf"
+    HOME=$dir XDG_RUNTIME_DIR=$dir XDG_CONFIG_HOME=$dir pulseaudio --daemonize=no -n --use-pid-file=no \
+        --exit-idle-time=-1 --realtime=no --high-priority=no --log-target=stderr \
+        --load=module-null-sink --load=module-suspend-on-idle \
+        "--load=module-native-protocol-unix socket=$dir/native auth-anonymous=1" 2>"$dir/server.log" &
+    sound_pid=$!
+    for _ in $(seq 50); do [ -S "$dir/native" ] && break; sleep 0.1; done
+    [ -S "$dir/native" ] || { echo "$0: the PulseAudio server did not start: $(cat "$dir/server.log")" >&2; exit 1; }
+    export PULSE_CLIENTCONFIG=$dir/client.conf PULSE_SERVER=unix:$dir/native
+    export PLINKVORT_SOUND_SERVER_PIDS=$sound_pid
+}
+
 window_host >"$work/window.txt" &
 window_pid=$!
-PLINKVORT_HEADLESS="$PWD/build/plinkvort-headless" node tools/measure-web.mjs "$seconds"
+if command -v pulseaudio >/dev/null; then
+    start_sound_server
+    echo "the page plays into a PulseAudio server of its own ($(pulseaudio --version))"
+else
+    echo "pulseaudio is not installed: the page is measured without a sound server"
+fi
+PLINKVORT_HEADLESS="$PWD/build/plinkvort-headless" node tools/measure-web.mjs "$seconds" "$silences"
 wait "$window_pid"
 cat "$work/window.txt"

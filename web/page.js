@@ -36,7 +36,7 @@ class ProgramRun {
   nowMs() { return performance.now() - this.start; }
   startOfDayMs() { return this.startOfDay; }
   suspended() { return this.page.away(); }
-  audioRunning() { return !this.suspended() && this.page.speaker.running(); }
+  audioRunning() { return !this.suspended() && this.page.speaker.available(); }
   playSamples(samples, endSeconds, nowSeconds) { this.page.speaker.play(samples, endSeconds, nowSeconds); }
   toggleFullScreen() { this.page.toggleFullScreen(); }
 
@@ -172,6 +172,7 @@ class Page {
     this.hint.describe(this.touch.shown);
     this.help = new HelpPanel(this.touch, () => this.checkAway());
     this.focused = true;
+    this.pads.listen(!this.away());
     this.run = null;
     // Zero-delay turns: a message to ourselves runs after the browser's own work.
     this.posted = [];
@@ -253,7 +254,7 @@ class Page {
     else if (document.documentElement.requestFullscreen) document.documentElement.requestFullscreen().catch(() => {});
   }
 
-  showSoundHint() { document.getElementById('sound-hint').hidden = this.speaker.running(); }
+  showSoundHint() { document.getElementById('sound-hint').hidden = this.speaker.unlocked; }
 
   // The text screen the game left stays in view, "Play again" beside it with
   // the focus: Enter or a tap starts a new run.
@@ -271,15 +272,16 @@ class Page {
   // and the game stands still until the page is back.
   checkAway() {
     const run = this.run;
+    this.pads.listen(!this.away());
     if (!run) return;
     if (this.away()) {
       run.deliver((wasm) => wasm._web_page_away(1));
       this.touch.forget();
-      this.speaker.pause();
+      this.speaker.setAway(true);
       document.getElementById('away').hidden = document.hidden || run.ended || this.help.open;
     } else {
       document.getElementById('away').hidden = true;
-      this.speaker.resume();
+      this.speaker.setAway(false);
       run.deliver((wasm) => wasm._web_page_away(0));
       run.wake();
     }
@@ -287,9 +289,12 @@ class Page {
 
   // A key going down or up, for the host. Browser repeats are left out: the
   // keyboard device makes its own. A key goes up as the PC key it went down
-  // as. True when the key is one of the game's.
+  // as. Keys that arrive while the page is away (only a script can send them)
+  // are dropped: the game stands still then, and takes nothing to do later.
+  // True when the key is one of the game's.
   keyEvent(event, down) {
     let key = pcKeyForEvent(event);
+    if (this.away()) return key !== null;
     if (down && key !== null && !event.repeat) this.pressed.set(event.code, key);
     if (!down && this.pressed.has(event.code)) {
       key = this.pressed.get(event.code);

@@ -14,6 +14,11 @@ class TestHooks {
     this.runsStarted = 0;
     this.firstPictureMs = null; // performance.now() when the first picture was drawn
     this.lastSoundLatency = null; // seconds from a moment of game time to when it is heard
+    // The sound output after its last silence (suspended, then resumed for the
+    // next note): how long the resume took and how long after its game time
+    // the note was heard, milliseconds; and how many silences ended so far.
+    this.lastResume = null; // { waitedMs, latencyMs }
+    this.resumes = 0;
   }
 
   // `count` keys just reached the game from one call into the wasm; they are
@@ -29,6 +34,11 @@ class TestHooks {
 
   soundScheduled(samples, endSeconds, startTime) {
     for (const listener of this.soundListeners) listener(Int16Array.from(samples), endSeconds, startTime);
+  }
+
+  soundResumed(waitedMs, latencyMs) {
+    this.lastResume = { waitedMs, latencyMs };
+    this.resumes += 1;
   }
 
   // A timed sleep begun at `from` (performance.now()) ended `late` ms after

@@ -178,7 +178,7 @@ void web_input_away(bool away) {
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE int web_key_event(int pc_key, int down) {
-    if (pc_key < 0 || pc_key >= HOST_KEY_COUNT) return 0;
+    if (pc_key < 0 || pc_key >= HOST_KEY_COUNT || input.away) return 0;
     const std::uint32_t before = input.queue.queued;
     if (down)
         carry_out(host_key_down(input.keys, pc_key, kind_of(pc_key)));

@@ -44,5 +44,6 @@ std::uint32_t web_input_keys_queued();
 Key key_from_page(int pc_key);
 
 // The page went away (every key, touch button and pad input is let go, and
-// the pads count for nothing until it is back) or came back.
+// keys and pads count for nothing until it is back: nothing waits to be
+// replayed) or came back.
 void web_input_away(bool away);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Debian package, made by CPack from the build: named
 # plinkvort_VERSION_ARCH.deb, section games, dependencies found by
-# dpkg-shlibdeps (the SDL and PNG libraries among them), the installed tree
+# dpkg-shlibdeps (the SDL, PNG and PulseAudio client libraries among them), the installed tree
 # under /usr with the programs in /usr/games; extracted, its runner plays a short script; lintian finds no
 # error (its warnings are printed).
 #   deb_test.sh BUILD APP_ID VERSION
@@ -31,7 +31,7 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Section)" = games ] || fail "section $(field Section)"
 depends=$(field Depends)
 echo "Depends: $depends"
-for library in libsdl2-2.0-0 libpng16-16 libc6 libstdc++6; do
+for library in libsdl2-2.0-0 libpng16-16 libpulse0 libc6 libstdc++6; do
     [[ $depends == *"$library ("* ]] || fail "Depends names no $library with its version"
 done
 

@@ -54,3 +54,45 @@ test('the first note of a game, the paddle sound (O2 B), reaches Web Audio at it
   const heard = pitch(samples, first + 96, 480);
   assert.ok(Math.abs(heard - 1193180 / 2416) < 5, `first note at ${heard.toFixed(1)} Hz, not B (493.9 Hz)`);
 });
+
+test('silent, the output is suspended; the next note resumes it, on the game clock; away, it stays so', async () => {
+  const page = await openGame(session.browser, session.url);
+  await page.evaluate(() => {
+    window.heard = [];
+    window.plinkvort.testHooks.soundListeners.push((samples, end, when) =>
+      window.heard.push({ samples: samples.length, end, when }));
+  });
+  const output = () => page.evaluate(() => ({
+    state: window.plinkvort.speaker.context.state,
+    resumes: window.plinkvort.testHooks.resumes,
+    hint: !document.getElementById('sound-hint').hidden,
+  }));
+  const suspended = () => page.waitForFunction(() => window.plinkvort.speaker.context.state === 'suspended', null,
+    { timeout: 5000 });
+  await page.mouse.click(480, 360);
+  await page.waitForFunction(() => window.plinkvort.speaker.running(), null, { timeout: 5000 });
+  // Nothing sounds on the title: the output is suspended, yet sound stays on.
+  await suspended();
+  assert.deepEqual(await output(), { state: 'suspended', resumes: 0, hint: false });
+  // Away and back, with nothing to play: it stays suspended.
+  await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+  await page.evaluate(() => window.dispatchEvent(new Event('focus')));
+  await page.waitForTimeout(300);
+  assert.deepEqual(await output(), { state: 'suspended', resumes: 0, hint: false });
+  // The game's first note resumes it, and its batches join sample for sample.
+  await tap(page, 'Enter');
+  await page.waitForFunction(() => window.plinkvort.testHooks.resumes > 0 && window.heard.length > 2, null,
+    { timeout: 5000 });
+  assert.equal((await output()).state, 'running');
+  const batches = await page.evaluate(() => window.heard);
+  for (let i = 1; i < batches.length; ++i) {
+    const start = batches[i].end - batches[i].samples / 48000;
+    if (Math.abs(start - batches[i - 1].end) < 1e-6)
+      assert.ok(Math.abs(batches[i].when - (batches[i - 1].when + batches[i - 1].samples / 48000)) < 1e-6,
+        `batch ${i} follows on in audio time as in game time`);
+  }
+  // Away in play: suspended at once, whatever was sounding.
+  await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+  await suspended();
+  assert.deepEqual(page.errors, []);
+});

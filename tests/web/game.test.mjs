@@ -5,8 +5,8 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { getReady, paused, titleAt, waitForServe } from './screens.mjs';
 import {
-  browserSession, canvasPixels, coveringCanvas, headlessShots, openGame, paddleLeft, shotTimes, stablePicture, tap,
-  tapUntil, titleScreen, waitForPicture,
+  browserSession, canvasPixels, collectGarbage, coveringCanvas, headlessShots, openGame, paddleLeft, shotTimes,
+  stablePicture, tap, tapUntil, titleScreen, waitForPicture,
 } from './support.mjs';
 
 const session = browserSession();
@@ -111,3 +111,44 @@ test('Exit shows the text screen whole; Play again has the focus, and Enter or a
   await waitForPicture(page, titleScreen(), 'the title screen of a third run');
   assert.equal(await page.evaluate(() => window.plinkvort.testHooks.runsStarted), 3);
 });
+
+// Each run's program as the browser makes it: its module, instance and memory,
+// held weakly, so that the test itself keeps none of them alive.
+function watchPrograms() {
+  window.programRefs = [];
+  for (const name of ['instantiate', 'instantiateStreaming']) {
+    const original = WebAssembly[name];
+    WebAssembly[name] = async (...args) => {
+      const made = await original.apply(WebAssembly, args);
+      const memory = Object.values(made.instance.exports).find((value) => value instanceof WebAssembly.Memory);
+      window.programRefs.push([made.module, made.instance, memory].map((held) => new WeakRef(held)));
+      return made;
+    };
+  }
+}
+
+test('Play again releases the run before it: its page object, module, instance and memory',
+  { skip: !collectGarbage && 'a garbage collection is forced through the DevTools protocol' }, async () => {
+    const page = await openGame(session.browser, session.url, watchPrograms);
+    await page.evaluate(() => { window.runRefs = []; });
+    const restarts = 3;
+    for (let i = 0; i < restarts; ++i) {
+      await page.evaluate(() => window.runRefs.push(new WeakRef(window.plinkvort.run)));
+      await exitToTextScreen(page);
+      // Both ways of playing again: the button and Enter.
+      if (i % 2) await page.keyboard.press('Enter');
+      else await page.click('#play-again');
+      await page.waitForFunction(
+        (runs) => window.plinkvort.testHooks.runsStarted === runs && !!window.plinkvort.run.wasm, i + 2);
+      await waitForPicture(page, titleScreen(), 'the title screen of a new run');
+    }
+    await collectGarbage(page);
+    const alive = await page.evaluate(() => ({
+      runs: window.runRefs.map((ref) => !!ref.deref()),
+      programs: window.programRefs.map((refs) => refs.map((ref) => !!ref.deref())),
+    }));
+    assert.deepEqual(alive.runs, Array(restarts).fill(false), 'the runs that ended');
+    assert.deepEqual(alive.programs, [...Array(restarts).fill([false, false, false]), [true, true, true]],
+      'module, instance and memory of each run: only the last is left');
+    assert.deepEqual(page.errors, []);
+  });

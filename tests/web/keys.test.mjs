@@ -46,6 +46,48 @@ test('more keys in one turn than the host queues: every one reaches the game, in
   assert.deepEqual(page.errors, []);
 });
 
+// Ways of the page being away and back: without focus, and hidden (a page
+// in a background tab or a minimised window).
+const AWAY = [
+  {
+    how: 'without focus',
+    leave: () => window.dispatchEvent(new Event('blur')),
+    back: () => window.dispatchEvent(new Event('focus')),
+  },
+  {
+    how: 'hidden',
+    leave: () => {
+      Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    },
+    back: () => {
+      delete document.hidden;
+      document.dispatchEvent(new Event('visibilitychange'));
+    },
+  },
+];
+
+test('keys that arrive while the page is away reach the game neither then nor when it is back', async () => {
+  for (const { how, leave, back } of AWAY) {
+    const page = await openGame(session.browser, session.url);
+    await recordKeys(page);
+    await page.evaluate(leave);
+    await page.evaluate(() => {
+      for (let i = 0; i < 1000; ++i)
+        for (const type of ['keydown', 'keyup'])
+          window.dispatchEvent(new KeyboardEvent(type, { code: 'KeyX', key: 'x', bubbles: true, cancelable: true }));
+    });
+    assert.deepEqual(await sentKeys(page), [], `${how}: nothing reaches the game while away`);
+    await page.evaluate(back);
+    await page.waitForTimeout(200);
+    assert.deepEqual(await sentKeys(page), [], `${how}: nothing is replayed on return`);
+    await page.keyboard.press('ArrowDown');
+    assert.deepEqual(await sentKeys(page), [[DOWN, true], [DOWN, false]], `${how}: keys count again once back`);
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
+  }
+});
+
 test('F11 and Alt+Enter switch full screen and never reach the game; a lone Alt waits for what follows', async () => {
   const page = await openGame(session.browser, session.url);
   await recordKeys(page);
@@ -137,6 +179,86 @@ test('gamepad buttons: A, B, Y, Start, Back and the D-pad send the keys that sta
     await setPad(page, release, button);
     assert.deepEqual(await sentKeys(page), [[key, true], [key, false]], `button ${button}`);
   }
+});
+
+test('only the standard mapping is read: buttons past its 17 and pads of another mapping send nothing', async () => {
+  const cases = [
+    { what: 'button 32 of a standard pad with 40', buttons: 40, mapping: 'standard', button: 32, sent: [] },
+    { what: 'button 39 of a standard pad with 40', buttons: 40, mapping: 'standard', button: 39, sent: [] },
+    { what: 'button 17 of a standard pad with 40', buttons: 40, mapping: 'standard', button: 17, sent: [] },
+    { what: 'A of a standard pad with 40 buttons', buttons: 40, mapping: 'standard', button: 0,
+      sent: [[ENTER, true], [ENTER, false]] },
+    { what: 'button 0 of a pad with no known mapping', buttons: 17, mapping: '', button: 0, sent: [] },
+    { what: 'button 0 of an xr-standard pad', buttons: 17, mapping: 'xr-standard', button: 0, sent: [] },
+  ];
+  for (const { what, buttons, mapping, button, sent } of cases) {
+    const page = await openGame(session.browser, session.url, fakePad);
+    await recordKeys(page);
+    await page.evaluate(([buttons, mapping]) => {
+      window.testPad.mapping = mapping;
+      window.testPad.buttons = Array.from({ length: buttons }, () => ({ pressed: false, value: 0 }));
+      window.dispatchEvent(new Event('gamepadconnected'));
+    }, [buttons, mapping]);
+    await setPad(page, press, button);
+    await setPad(page, release, button);
+    // Its stick too, for a pad of another mapping.
+    await setPad(page, () => { window.testPad.axes[0] = 0.9; });
+    await setPad(page, () => { window.testPad.axes[0] = 0; });
+    const stick = mapping === 'standard' ? [[RIGHT, true], [RIGHT, false]] : [];
+    assert.deepEqual(await sentKeys(page), [...sent, ...stick], what);
+    await page.context().close();
+  }
+});
+
+test('the page listens for pads only while it has focus and reads them only once one is announced', async () => {
+  const page = await openGame(session.browser, session.url, () => {
+    window.padListeners = 0;
+    window.padReads = 0;
+    for (const [name, step] of [['addEventListener', 1], ['removeEventListener', -1]]) {
+      const original = window[name];
+      window[name] = function (type, ...rest) {
+        if (type === 'gamepadconnected') window.padListeners += step;
+        return original.call(this, type, ...rest);
+      };
+    }
+    const pad = {
+      index: 0, id: 'test pad', connected: true, mapping: 'standard',
+      axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })),
+    };
+    window.testPad = pad;
+    navigator.getGamepads = () => {
+      window.padReads += 1;
+      return [pad];
+    };
+  });
+  await recordKeys(page);
+  const watch = () => page.evaluate(() => ({ listening: window.padListeners, reads: window.padReads }));
+  const steps = [
+    { step: 'loaded', change: () => {}, listening: 1, reading: false, unread: true },
+    { step: 'away', change: () => window.dispatchEvent(new Event('blur')), listening: 0, reading: false,
+      unread: true },
+    { step: 'back', change: () => window.dispatchEvent(new Event('focus')), listening: 1, reading: false,
+      unread: true },
+    { step: 'a pad announced', change: () => window.dispatchEvent(new Event('gamepadconnected')), listening: 1,
+      reading: true },
+    { step: 'away with the pad', change: () => window.dispatchEvent(new Event('blur')), listening: 0,
+      reading: false },
+    { step: 'back with the pad', change: () => window.dispatchEvent(new Event('focus')), listening: 1,
+      reading: true },
+  ];
+  for (const { step, change, listening, reading, unread } of steps) {
+    await page.evaluate(change);
+    const before = await watch();
+    await page.waitForTimeout(100);
+    const after = await watch();
+    assert.equal(after.listening, listening, `${step}: gamepadconnected listeners`);
+    assert.equal(after.reads > before.reads, reading, `${step}: the pads are read (${before.reads} -> ${after.reads})`);
+    if (unread) assert.equal(after.reads, 0, `${step}: getGamepads() not yet called`);
+  }
+  // And the pad, once back, sends its keys.
+  await setPad(page, press, 0);
+  await setPad(page, release, 0);
+  assert.deepEqual(await sentKeys(page), [[ENTER, true], [ENTER, false]]);
 });
 
 test('a key held on the keyboard and on the pad is pressed once and let go when neither holds it', async () => {

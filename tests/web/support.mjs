@@ -54,6 +54,14 @@ export async function startBrowser() {
   return chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
 }
 
+// A full garbage collection in the page, through the DevTools protocol
+// (Chromium only: null elsewhere).
+export const collectGarbage = browserName !== 'chromium' ? null : async (page) => {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('HeapProfiler.collectGarbage');
+  await cdp.detach();
+};
+
 // A fresh page with the game loaded and its first picture shown. `init` runs
 // in the page before any of its scripts; `device` sets up the browser's
 // context (its viewport, touch; a desktop window of 960 x 720 by default).

@@ -150,3 +150,64 @@ TEST_F(SdlAudio, WhileSuspendedQueuedNotesWait) {
     EXPECT_GT(seconds_since(start), 1.0);  // most of four notes of half a second
     EXPECT_FALSE(note_queue_view().sounding);
 }
+
+namespace {
+
+// Waits (at most 5 s) until the device's counts pass `done`.
+template <typename Done>
+SdlAudioCounts counts_once(Done done) {
+    Clock::time_point give_up = Clock::now() + std::chrono::seconds(5);
+    SdlAudioCounts counts = sdl_audio_counts();
+    while (!done(counts) && Clock::now() < give_up) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        counts = sdl_audio_counts();
+    }
+    return counts;
+}
+
+}  // namespace
+
+// Nothing sounding, the device is closed and the player is left to the
+// clock; the next notes open it again, and it plays them from their start.
+TEST_F(SdlAudio, TheDeviceClosesInSilenceAndOpensAgainForTheNextNotes) {
+    open_on("disk");
+    const SdlAudioCounts start = sdl_audio_counts();
+    for (int round = 0; round < 3; ++round) {
+        SdlAudioCounts open = counts_once([](const SdlAudioCounts& c) { return c.device_playing; });
+        ASSERT_TRUE(open.device_playing) << "round " << round;
+        SdlAudioCounts closed =
+            counts_once([&](const SdlAudioCounts& c) { return !c.device_playing && c.closes > open.closes; });
+        ASSERT_FALSE(closed.device_playing) << "round " << round;
+        play_music("MBT255O2L64BBGD");
+        wait_until_silent();
+    }
+    const SdlAudioCounts end = sdl_audio_counts();
+    EXPECT_EQ(end.opens - start.opens, end.joins - start.joins) << "every open played";
+    EXPECT_GE(end.joins - start.joins, 3u);
+    EXPECT_EQ(end.losses, start.losses);
+}
+
+// Suspended mid-tune, the device fades out and closes with the notes still
+// queued; resumed, it opens again and the tune plays on from where it stood,
+// faded in.
+TEST_F(SdlAudio, SuspendedTheDeviceClosesAndTheTunePlaysOnWhenResumed) {
+    open_on("disk");
+    play_music("MBMLT120L4O2CDEF");
+    SdlAudioCounts playing = counts_once([](const SdlAudioCounts& c) { return c.device_playing; });
+    ASSERT_TRUE(playing.device_playing);
+    sdl_audio_suspend(true);
+    SdlAudioCounts closed = counts_once([](const SdlAudioCounts& c) { return !c.device_playing; });
+    ASSERT_FALSE(closed.device_playing);
+    NoteQueueView before = note_queue_view();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    NoteQueueView after = note_queue_view();
+    EXPECT_EQ(after.count, before.count);
+    EXPECT_EQ(after.ticks_left, before.ticks_left);
+    EXPECT_TRUE(after.sounding);
+    sdl_audio_suspend(false);
+    wait_until_silent();
+    const SdlAudioCounts end = sdl_audio_counts();
+    EXPECT_GT(end.joins, closed.joins);
+    EXPECT_GT(end.faded_joins, closed.faded_joins) << "the tone under way is faded in";
+    EXPECT_EQ(end.losses, playing.losses);
+}

@@ -1,0 +1,181 @@
+// The playback stream on the sound server through libpulse's threaded main
+// loop. The stream is connected corked and stays connected: playing uncorks
+// it, silence corks it and drops what it holds. Corked, the server's sink may
+// go idle and suspend, and libpulse's thread sleeps in poll with no timer.
+#include "devices/sdl/pulse_audio.h"
+
+#include <pulse/pulseaudio.h>
+
+#include <atomic>
+#include <cstddef>
+
+#include "devices/sound/speaker_units.h"
+
+namespace {
+
+// The stream holds 40 ms of samples. The server sets its sink's latency to
+// half of what is left after two requests, (40 - 2 * 5) / 2 = 15 ms, and asks
+// for samples as its sink plays them, about 70 times a second: a shorter sink
+// latency costs the server and the game more wake-ups while sounds play, a
+// longer buffer delays the notes queued while one plays. The first note after
+// a silence is written as the stream is uncorked.
+constexpr std::uint32_t TARGET_BYTES = SAMPLE_RATE * 2 * 40 / 1000;
+constexpr std::uint32_t REQUEST_BYTES = SAMPLE_RATE * 2 * 5 / 1000;
+
+struct Pulse {
+    pa_threaded_mainloop* loop = nullptr;
+    pa_context* context = nullptr;
+    pa_stream* stream = nullptr;
+    PulseFill fill = nullptr;
+    // Under the main loop's lock.
+    bool corked = true;
+    void* generation = nullptr;
+    std::atomic<bool> alive{false};
+};
+
+Pulse pulse;
+
+bool context_good(pa_context_state_t state) { return PA_CONTEXT_IS_GOOD(state); }
+
+void on_context_state(pa_context* context, void*) {
+    const pa_context_state_t state = pa_context_get_state(context);
+    if (!context_good(state)) pulse.alive = false;
+    pa_threaded_mainloop_signal(pulse.loop, 0);
+}
+
+void on_stream_state(pa_stream* stream, void*) {
+    if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream))) pulse.alive = false;
+    pa_threaded_mainloop_signal(pulse.loop, 0);
+}
+
+// Writes `bytes` of the player's samples. Main loop's lock held.
+void write_samples(std::size_t bytes) {
+    while (bytes >= 2) {
+        void* data = nullptr;
+        std::size_t size = bytes;
+        if (pa_stream_begin_write(pulse.stream, &data, &size) < 0 || data == nullptr || size < 2) return;
+        size &= ~static_cast<std::size_t>(1);
+        pulse.fill(pulse.generation, static_cast<std::int16_t*>(data), static_cast<int>(size / 2));
+        if (pa_stream_write(pulse.stream, data, size, nullptr, 0, PA_SEEK_RELATIVE) < 0) return;
+        bytes -= size;
+    }
+}
+
+void on_write(pa_stream*, std::size_t bytes, void*) {
+    if (!pulse.corked) write_samples(bytes);
+}
+
+void finish(pa_operation* operation) {
+    if (operation) pa_operation_unref(operation);
+}
+
+// Waits for the stream to be ready or to fail. Main loop's lock held.
+bool stream_ready() {
+    while (true) {
+        const pa_stream_state_t state = pa_stream_get_state(pulse.stream);
+        if (state == PA_STREAM_READY) return true;
+        if (!PA_STREAM_IS_GOOD(state)) return false;
+        pa_threaded_mainloop_wait(pulse.loop);
+    }
+}
+
+bool context_ready() {
+    while (true) {
+        const pa_context_state_t state = pa_context_get_state(pulse.context);
+        if (state == PA_CONTEXT_READY) return true;
+        if (!context_good(state)) return false;
+        pa_threaded_mainloop_wait(pulse.loop);
+    }
+}
+
+bool open_stream() {
+    const pa_sample_spec spec{PA_SAMPLE_S16NE, SAMPLE_RATE, 1};
+    pulse.stream = pa_stream_new(pulse.context, "PlinkVORT", &spec, nullptr);
+    if (!pulse.stream) return false;
+    pa_stream_set_state_callback(pulse.stream, on_stream_state, nullptr);
+    pa_stream_set_write_callback(pulse.stream, on_write, nullptr);
+    pa_buffer_attr attr{};
+    attr.maxlength = static_cast<std::uint32_t>(-1);
+    attr.tlength = TARGET_BYTES;
+    attr.prebuf = static_cast<std::uint32_t>(-1);
+    attr.minreq = REQUEST_BYTES;
+    attr.fragsize = static_cast<std::uint32_t>(-1);
+    const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY);
+    if (pa_stream_connect_playback(pulse.stream, nullptr, &attr, flags, nullptr, nullptr) < 0) return false;
+    return stream_ready();
+}
+
+}  // namespace
+
+bool pulse_connect(PulseFill fill) {
+    if (pulse.loop) return pulse.alive;
+    pulse.fill = fill;
+    pulse.corked = true;
+    pulse.generation = nullptr;
+    pulse.loop = pa_threaded_mainloop_new();
+    if (!pulse.loop) return false;
+    pulse.context = pa_context_new(pa_threaded_mainloop_get_api(pulse.loop), "PlinkVORT");
+    if (!pulse.context || pa_threaded_mainloop_start(pulse.loop) < 0) {
+        pulse_disconnect();
+        return false;
+    }
+    pa_threaded_mainloop_lock(pulse.loop);
+    pulse.alive = true;
+    pa_context_set_state_callback(pulse.context, on_context_state, nullptr);
+    // No server is started for us: without one the window falls back to SDL's
+    // drivers.
+    bool ready = pa_context_connect(pulse.context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0 && context_ready() &&
+                 open_stream();
+    if (!ready) pulse.alive = false;
+    pa_threaded_mainloop_unlock(pulse.loop);
+    if (!ready) pulse_disconnect();
+    return ready;
+}
+
+void pulse_play(void* generation) {
+    if (!pulse.loop) return;
+
+    pa_threaded_mainloop_lock(pulse.loop);
+    pulse.generation = generation;
+    pulse.corked = false;
+    // What the server asked for while corked is filled now, so that the
+    // stream starts with the next note rather than with silence.
+    const std::size_t writable = pa_stream_writable_size(pulse.stream);
+    if (writable != static_cast<std::size_t>(-1)) write_samples(writable);
+    finish(pa_stream_cork(pulse.stream, 0, nullptr, nullptr));
+    pa_threaded_mainloop_unlock(pulse.loop);
+}
+
+void pulse_cork() {
+    if (!pulse.loop) return;
+    pa_threaded_mainloop_lock(pulse.loop);
+    pulse.corked = true;
+    finish(pa_stream_cork(pulse.stream, 1, nullptr, nullptr));
+    finish(pa_stream_flush(pulse.stream, nullptr, nullptr));
+    pa_threaded_mainloop_unlock(pulse.loop);
+}
+
+bool pulse_alive() { return pulse.loop && pulse.alive; }
+
+void pulse_disconnect() {
+    if (!pulse.loop) return;
+    pa_threaded_mainloop_lock(pulse.loop);
+    if (pulse.stream) {
+        pa_stream_set_write_callback(pulse.stream, nullptr, nullptr);
+        pa_stream_set_state_callback(pulse.stream, nullptr, nullptr);
+        pa_stream_disconnect(pulse.stream);
+        pa_stream_unref(pulse.stream);
+        pulse.stream = nullptr;
+    }
+    if (pulse.context) {
+        pa_context_set_state_callback(pulse.context, nullptr, nullptr);
+        pa_context_disconnect(pulse.context);
+        pa_context_unref(pulse.context);
+        pulse.context = nullptr;
+    }
+    pa_threaded_mainloop_unlock(pulse.loop);
+    pa_threaded_mainloop_stop(pulse.loop);
+    pa_threaded_mainloop_free(pulse.loop);
+    pulse.loop = nullptr;
+    pulse.alive = false;
+}

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The window's sound through a sound server's stream: a PulseAudio server of
+# the test's own (a null sink, a socket in a folder of its own) takes the
+# paddle's tune after each of a few silences, corked in between, and what its
+# sink plays is recorded from the sink's monitor: each tune must be there, as
+# a burst of sound between stretches of silence.
+#   pulse_stream_test.sh SOUND_LATENCY
+# Skipped (77) when pulseaudio or parec is not installed.
+set -euo pipefail
+sound_latency=$1
+for tool in pulseaudio parec pactl; do
+    command -v "$tool" >/dev/null || { echo "skipped: no $tool"; exit 77; }
+done
+dir=$(mktemp -d)
+server=""
+recorder=""
+cleanup() {
+    [ -n "$recorder" ] && kill "$recorder" 2>/dev/null && wait "$recorder" 2>/dev/null
+    [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
+    rm -rf "$dir"
+}
+trap cleanup EXIT
+chmod 700 "$dir"
+printf 'autospawn = no\n' >"$dir/client.conf"
+export PULSE_CLIENTCONFIG=$dir/client.conf PULSE_SERVER=unix:$dir/native
+unset SDL_AUDIODRIVER
+HOME=$dir XDG_RUNTIME_DIR=$dir XDG_CONFIG_HOME=$dir pulseaudio --daemonize=no -n --use-pid-file=no \
+    --exit-idle-time=-1 --realtime=no --high-priority=no --log-target=stderr \
+    --load="module-null-sink sink_name=sink rate=48000 channels=1" \
+    "--load=module-native-protocol-unix socket=$dir/native auth-anonymous=1" 2>"$dir/server.log" &
+server=$!
+for _ in $(seq 100); do
+    pactl info >/dev/null 2>&1 && break
+    sleep 0.1
+done
+pactl info >/dev/null 2>&1 || { echo "FAIL: the test's sound server did not start"; cat "$dir/server.log"; exit 1; }
+
+tunes=4
+parec -d sink.monitor --format=s16le --rate=48000 --channels=1 --raw >"$dir/sink.raw" &
+recorder=$!
+# The tunes start once the recording has.
+for _ in $(seq 100); do
+    [ -n "$(pactl list short source-outputs)" ] && break
+    sleep 0.1
+done
+"$sound_latency" -n "$tunes" -s 1500 >"$dir/report.txt"
+sleep 0.5
+kill "$recorder"
+wait "$recorder" 2>/dev/null || true
+recorder=""
+cat "$dir/report.txt"
+
+# Bursts of sound: runs of samples, any of them not zero, with at least 0.5 s
+# (24000 samples) of silence before each.
+bursts=$(od -An -v -t d2 -w2 "$dir/sink.raw" | awk '
+    { if ($1 != 0) { if (quiet >= 24000 || !started) bursts++; quiet = 0; started = 1 } else quiet++ }
+    END { print bursts + 0 }')
+echo "bursts of sound at the sink: $bursts of $tunes tunes"
+grep -q "(0 failed)" "$dir/report.txt" || { echo "FAIL: the stream did not open"; exit 1; }
+[ "$bursts" -eq "$tunes" ] || { echo "FAIL: $bursts tunes reached the sink, not $tunes"; exit 1; }
+echo PASS
