@@ -75,9 +75,9 @@ struct HostState {
     std::int64_t last_save = 0;  // real counts, when the recording was last written
     bool save_failed = false;    // said once until a save succeeds again
     bool window_gone_said = false;
-    bool ending = false;  // an end asked for in a tune's wait, taken at the next poll
-    bool replay_over = false;    // the replay's end is shown
-    int replay_status = 0;       // 1 once the replay went another way than recorded
+    bool ending = false;       // an end asked for in a tune's wait, taken at the next poll
+    bool replay_over = false;  // the replay's end is shown
+    int replay_status = 0;     // 1 once the replay went another way than recorded
 };
 
 // SIGHUP while recording: the program ends as a closed window does, the
@@ -240,8 +240,7 @@ void end_recording_at_display_gone() {
 }
 
 void window_gone() {
-    if (!host.window_gone_said)
-        std::fprintf(stderr, "plinkvort: the window was closed by another program\n");
+    if (!host.window_gone_said) std::fprintf(stderr, "plinkvort: the window was closed by another program\n");
     host.window_gone_said = true;
     end_program(0);
 }
@@ -359,7 +358,8 @@ void wait_for_something() {
 
 // The window lost focus: the game waits here, its clock standing still and
 // the speaker's queue with it, until focus returns. The window still shows
-// the picture when it is exposed, and closing it still ends the program.
+// the picture when it is exposed, and closing it still ends the program (in
+// a tune's wait, once the tune has played on to the next poll).
 void suspend_until_focus() {
     suspend_clock_stop(host.clock.suspension, real_counts_now());
     sdl_audio_suspend(true);
