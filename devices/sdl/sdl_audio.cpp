@@ -400,6 +400,9 @@ bool open_device(DeviceThread& d) {
         want.callback = fill_buffer;
         want.userdata = reinterpret_cast<void*>(audio.generation.fetch_add(1) + 1);
         SDL_AudioSpec have{};
+        // The device last handed to the closer goes first: a driver with one
+        // device only (the dummy one) refuses another while it is open.
+        finish_closing();
         d.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     }
     if (d.device != 0) {
