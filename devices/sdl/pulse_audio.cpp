@@ -89,8 +89,8 @@ bool context_ready() {
 }
 
 bool open_stream() {
-    const pa_sample_spec spec{PA_SAMPLE_S16NE, SAMPLE_RATE, 1};
-    pulse.stream = pa_stream_new(pulse.context, "PlinkVORT", &spec, nullptr);
+    const pa_sample_spec format{PA_SAMPLE_S16NE, SAMPLE_RATE, 1};
+    pulse.stream = pa_stream_new(pulse.context, "PlinkVORT", &format, nullptr);
     if (!pulse.stream) return false;
     pa_stream_set_state_callback(pulse.stream, on_stream_state, nullptr);
     pa_stream_set_write_callback(pulse.stream, on_write, nullptr);
