@@ -15,10 +15,8 @@ game_pid=""
 xev_pid=""
 
 cleanup() {
-    [ -n "$game_pid" ] && kill -KILL "$game_pid" 2>/dev/null
     [ -n "$xev_pid" ] && kill "$xev_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
+    stop_game_and_xvfb
 }
 trap cleanup EXIT
 

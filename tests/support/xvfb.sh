@@ -10,6 +10,9 @@
 # test kept it in $work/err; require_tools TOOL... fails naming a tool that is
 # not installed.
 #
+# stop_game_and_xvfb, the tests' exit trap, kills the game ($game_pid) and the
+# server ($xvfb_pid) where they run and removes $work.
+#
 # start_game ARGS... starts $game with ARGS (its output in $work/out and
 # $work/err), sets game_pid, and sets window once the game's one window has
 # stayed.
@@ -63,4 +66,10 @@ start_game() {
         sleep 0.1
     done
     [ "$seen" -ge 4 ] || fail "no single window titled PlinkVORT stayed (last seen: ${window:-none})"
+}
+
+stop_game_and_xvfb() {
+    [ -n "${game_pid:-}" ] && kill -KILL "$game_pid" 2>/dev/null
+    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "${work:?}"
 }

@@ -15,17 +15,11 @@ work=$(mktemp -d)
 xvfb_pid=""
 game_pid=""
 
-cleanup() {
-    [ -n "$game_pid" ] && kill -KILL "$game_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-
-# The game is started twice: the server must not reset in between.
 # shellcheck source=tests/support/xvfb.sh
 source "$(dirname "$0")/../support/xvfb.sh"
+trap stop_game_and_xvfb EXIT
+
+# The game is started twice: the server must not reset in between.
 require_tools Xvfb xdotool xwininfo import convert od awk
 start_xvfb "$work"
 
