@@ -32,9 +32,10 @@
 #   quit        the "Quit? Y/N" prompt, after Q
 #   play        the ball in play at speed 4 with Down held, which the play loop
 #               reads but does not act on (at most 2 s)
-#   after_tune  "Get Ready!" after a lost ball, from 0.3 s in, once the lost
-#               ball's tune has ended (0.6 s); found as the first stretch of
-#               0.25 s with nothing drawn after play
+#   after_tune  "Get Ready!" after a lost ball, from 0.3 s to 0.9 s after the
+#               banner appeared (it stays 1 s), once the lost ball's tune has
+#               ended; the banner is the first stretch of 0.25 s with nothing
+#               drawn after play
 # A PROGRAM named lbreakout2 is another game: it is measured at its menu only
 # (state "menu", SECONDS).
 # CPU is the time all the program's threads ran, as a share of one core;
@@ -245,19 +246,28 @@ stop() {  # stop PID...: ends them and waits for them
     for pid in "$@"; do wait "$pid" 2>/dev/null || true; done
 }
 
-# wait_still FRAME GAME LIMIT: returns once the screen has stayed the same
-# for 0.25 s, or fails after LIMIT seconds.
+# wait_still FRAME GAME LIMIT: returns once the screen, after it was seen to
+# change, has stayed the same for 0.25 s, with `changed` set to when it last
+# changed (ns, to 50 ms), or fails after LIMIT seconds. A screen still from
+# the start counts only from its next change: when it became still is not
+# known.
 wait_still() {
-    local frame=$1 game=$2 limit=$3 copy=$1.still end
+    local frame=$1 game=$2 limit=$3 copy=$1.still end now
     end=$(($(now_ns) + limit * 1000000000))
     cp "$frame" "$copy"
-    while [ "$(now_ns)" -lt "$end" ]; do
+    changed=""
+    while true; do
+        now=$(now_ns)
+        [ "$now" -lt "$end" ] || return 1
         kill -0 "$game" 2>/dev/null || return 1
-        sleep 0.25
-        cmp -s "$frame" "$copy" && return 0
-        cp "$frame" "$copy"
+        if ! cmp -s "$frame" "$copy"; then
+            cp "$frame" "$copy"
+            changed=$now
+        elif [ -n "$changed" ] && [ $((now - changed)) -ge 250000000 ]; then
+            return 0
+        fi
+        sleep 0.05
     done
-    return 1
 }
 
 # One run of program $1 with sound $2, results in file $3.
@@ -345,8 +355,11 @@ one_run() {
     measure "$game" "$play" "$out" play "${servers[@]}"
     xdotool keyup Down
     # The lost ball's tune, and "Get Ready!" after it: the first still screen.
+    local changed
     if wait_still "$frame" "$game" 60; then
-        sleep 0.05
+        # The change is seen up to 50 ms late: from about 0.3 s after the
+        # banner appeared to 0.9 s, inside the second it stays.
+        while [ $(($(now_ns) - changed)) -lt 250000000 ]; do sleep 0.01; done
         measure "$game" 0.6 "$out" after_tune "${servers[@]}"
     else
         echo "$program ($sound): no lost ball within 60 s of play" >&2
