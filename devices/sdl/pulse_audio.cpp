@@ -8,19 +8,39 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstring>
 
 #include "devices/sound/speaker_units.h"
 
 namespace {
 
-// The stream holds 40 ms of samples. The server sets its sink's latency to
-// half of what is left after two requests, (40 - 2 * 5) / 2 = 15 ms, and asks
-// for samples as its sink plays them, about 70 times a second: a shorter sink
+// The stream holds 35 ms of samples, and the server's sink plays what it has
+// mixed ahead of the stream: the stream's length less two requests. Playing,
+// the server asks for 10 ms at a time and its sink runs 15 ms ahead (50 ms
+// from a sample's fill to its playing, 100 requests a second): a shorter sink
 // latency costs the server and the game more wake-ups while sounds play, a
-// longer buffer delays the notes queued while one plays. The first note after
-// a silence is written as the stream is uncorked.
-constexpr std::uint32_t TARGET_BYTES = SAMPLE_RATE * 2 * 40 / 1000;
-constexpr std::uint32_t REQUEST_BYTES = SAMPLE_RATE * 2 * 5 / 1000;
+// longer stream delays the notes queued while one plays. Corked, the requests
+// shrink to 1 ms and the sink, which runs at the shortest latency its streams
+// ask for, corked or not, until it suspends after a few seconds idle, wakes
+// every 33 ms instead of every 15 ms. The stream's length never changes, so the
+// requests the server has made are always the ones it waits for.
+//
+// Uncorking rewinds the sink's mixed-ahead silence, as far as its latency when
+// the stream is uncorked, 33 ms: the first note after a silence plays at once.
+// The stream then holds its full 35 ms before the sink's latency comes down,
+// so that the sink, still mixing 33 ms ahead, never runs out of it.
+constexpr std::uint32_t BYTES_PER_MS = SAMPLE_RATE * 2 / 1000;
+constexpr std::uint32_t TARGET_BYTES = 35 * BYTES_PER_MS;
+constexpr std::uint32_t REQUEST_BYTES = 10 * BYTES_PER_MS;
+constexpr std::uint32_t CORKED_REQUEST_BYTES = 1 * BYTES_PER_MS;
+// PipeWire's PulseAudio server runs its whole graph in cycles of the shortest
+// latency its playing streams ask for, the stream's length less two requests,
+// rounded down to a power of two frames: with 6 ms requests that is 23 ms, a
+// cycle of 1024 frames (21 ms) rather than 512, and half the wake-ups of the
+// server's three processes and of ours while sounds play. PipeWire mixes
+// nothing ahead while the stream is corked, so its first note waits for one
+// cycle at most either way.
+constexpr std::uint32_t PIPEWIRE_REQUEST_BYTES = 6 * BYTES_PER_MS;
 
 struct Pulse {
     pa_threaded_mainloop* loop = nullptr;
@@ -30,6 +50,7 @@ struct Pulse {
     // Under the main loop's lock.
     bool corked = true;
     void* generation = nullptr;
+    std::uint32_t request_bytes = REQUEST_BYTES;  // while playing
     std::atomic<bool> alive{false};
 };
 
@@ -79,6 +100,21 @@ bool stream_ready() {
     }
 }
 
+void on_server_info(pa_context*, const pa_server_info* info, void*) {
+    if (info && info->server_name && std::strstr(info->server_name, "PipeWire"))
+        pulse.request_bytes = PIPEWIRE_REQUEST_BYTES;
+    pa_threaded_mainloop_signal(pulse.loop, 0);
+}
+
+// Which server it is, PulseAudio or PipeWire's. Main loop's lock held.
+bool server_known() {
+    pa_operation* asking = pa_context_get_server_info(pulse.context, on_server_info, nullptr);
+    if (!asking) return false;
+    while (pa_operation_get_state(asking) == PA_OPERATION_RUNNING && pulse.alive) pa_threaded_mainloop_wait(pulse.loop);
+    pa_operation_unref(asking);
+    return pulse.alive;
+}
+
 bool context_ready() {
     while (true) {
         const pa_context_state_t state = pa_context_get_state(pulse.context);
@@ -88,20 +124,33 @@ bool context_ready() {
     }
 }
 
+pa_buffer_attr buffer_attr(std::uint32_t request_bytes) {
+    pa_buffer_attr attr{};
+    attr.maxlength = static_cast<std::uint32_t>(-1);
+    attr.tlength = TARGET_BYTES;
+    attr.prebuf = static_cast<std::uint32_t>(-1);
+    attr.minreq = request_bytes;
+    attr.fragsize = static_cast<std::uint32_t>(-1);
+    return attr;
+}
+
+// Asks the server for the requests of `request_bytes`. Main loop's lock held.
+void set_requests(std::uint32_t request_bytes) {
+    const pa_buffer_attr attr = buffer_attr(request_bytes);
+    finish(pa_stream_set_buffer_attr(pulse.stream, &attr, nullptr, nullptr));
+}
+
 bool open_stream() {
     const pa_sample_spec format{PA_SAMPLE_S16NE, SAMPLE_RATE, 1};
     pulse.stream = pa_stream_new(pulse.context, "PlinkVORT", &format, nullptr);
     if (!pulse.stream) return false;
     pa_stream_set_state_callback(pulse.stream, on_stream_state, nullptr);
     pa_stream_set_write_callback(pulse.stream, on_write, nullptr);
-    pa_buffer_attr attr{};
-    attr.maxlength = static_cast<std::uint32_t>(-1);
-    attr.tlength = TARGET_BYTES;
-    attr.prebuf = static_cast<std::uint32_t>(-1);
-    attr.minreq = REQUEST_BYTES;
-    attr.fragsize = static_cast<std::uint32_t>(-1);
-    const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY);
-    if (pa_stream_connect_playback(pulse.stream, nullptr, &attr, flags, nullptr, nullptr) < 0) return false;
+    // Without PA_STREAM_ADJUST_LATENCY the server keeps the stream's length
+    // as asked, whatever the requests.
+    const pa_buffer_attr attr = buffer_attr(CORKED_REQUEST_BYTES);
+    if (pa_stream_connect_playback(pulse.stream, nullptr, &attr, PA_STREAM_START_CORKED, nullptr, nullptr) < 0)
+        return false;
     return stream_ready();
 }
 
@@ -112,6 +161,7 @@ bool pulse_connect(PulseFill fill) {
     pulse.fill = fill;
     pulse.corked = true;
     pulse.generation = nullptr;
+    pulse.request_bytes = REQUEST_BYTES;
     pulse.loop = pa_threaded_mainloop_new();
     if (!pulse.loop) return false;
     pulse.context = pa_context_new(pa_threaded_mainloop_get_api(pulse.loop), "PlinkVORT");
@@ -125,7 +175,7 @@ bool pulse_connect(PulseFill fill) {
     // No server is started for us: without one the window falls back to SDL's
     // drivers.
     bool ready = pa_context_connect(pulse.context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0 && context_ready() &&
-                 open_stream();
+                 server_known() && open_stream();
     if (!ready) pulse.alive = false;
     pa_threaded_mainloop_unlock(pulse.loop);
     if (!ready) pulse_disconnect();
@@ -143,6 +193,7 @@ void pulse_play(void* generation) {
     const std::size_t writable = pa_stream_writable_size(pulse.stream);
     if (writable != static_cast<std::size_t>(-1)) write_samples(writable);
     finish(pa_stream_cork(pulse.stream, 0, nullptr, nullptr));
+    set_requests(pulse.request_bytes);
     pa_threaded_mainloop_unlock(pulse.loop);
 }
 
@@ -152,6 +203,7 @@ void pulse_cork() {
     pulse.corked = true;
     finish(pa_stream_cork(pulse.stream, 1, nullptr, nullptr));
     finish(pa_stream_flush(pulse.stream, nullptr, nullptr));
+    set_requests(CORKED_REQUEST_BYTES);
     pa_threaded_mainloop_unlock(pulse.loop);
 }
 

@@ -498,8 +498,9 @@ void lose_device(DeviceThread& d, const char* why) {
 void watch_device(DeviceThread& d, std::unique_lock<std::mutex>& hold) {
     std::uint64_t seen = audio.callbacks.load();
     SteadyClock::time_point moved = SteadyClock::now();
+    auto step = std::chrono::duration_cast<std::chrono::nanoseconds>(WATCH_STEP);
     while (!audio.closing) {
-        audio.device_wake.wait_for(hold, WATCH_STEP, [] { return audio.closing; });
+        audio.device_wake.wait_for(hold, step, [] { return audio.closing; });
         if (audio.closing) return;
         audio.device_notes = false;
         const SteadyClock::time_point now = SteadyClock::now();
@@ -525,6 +526,12 @@ void watch_device(DeviceThread& d, std::unique_lock<std::mutex>& hold) {
             hold.lock();
             if (handed) return;
         }
+        // A silence is looked at again as soon as it has lasted long enough,
+        // so that the stream stops no later than it must.
+        step = WATCH_STEP;
+        if (!audio.joining && quiet && since_busy < LINGER)
+            step =
+                std::min(step, std::max(LINGER - since_busy, std::chrono::nanoseconds(std::chrono::milliseconds(1))));
     }
 }
 

@@ -5,7 +5,9 @@
 // the first sound tick: for a tune the device played from its start, the
 // device's first buffer holds that tick; for one the silent player timed
 // (while the device was opening or not yet playing) it is the clock's. Each
-// tune is counted as heard whole, joined mid-tune (faded in) or not heard. It
+// tune is counted as heard whole, joined mid-tune (faded in) or not heard.
+// The times of the play_music calls are listed last, so that a recording of
+// the server's sink can be laid beside them. It
 // is a measurement, not a test: it reports, it checks nothing.
 //
 //   sound-latency [-n SILENCES] [-s SILENCE_MS]
@@ -61,11 +63,15 @@ int main(int argc, char** argv) {
     sdl_audio_open();
     std::vector<double> waits;
     std::vector<double> whole_waits;
+    std::vector<double> starts;  // ms from the first play_music
+    Clock::time_point first{};
     std::uint64_t whole = 0, faded = 0, silent = 0;
     for (int i = 0; i < silences; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(silence_ms));
         const SdlAudioCounts before = sdl_audio_counts();
         const Clock::time_point start = Clock::now();
+        if (i == 0) first = start;
+        starts.push_back(std::chrono::duration<double, std::milli>(start - first).count());
         play_music(TUNE);
         sdl_audio_wait_for_player();
         waits.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
@@ -103,6 +109,8 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(counts.closes), static_cast<unsigned long long>(counts.losses));
     std::printf("each wait, ms:");
     for (double ms : waits) std::printf(" %.1f", ms);
+    std::printf("\neach play_music, ms after the first:");
+    for (double ms : starts) std::printf(" %.1f", ms);
     std::printf("\n");
     return 0;
 }

@@ -3,7 +3,9 @@
 # the test's own (a null sink, a socket in a folder of its own) takes the
 # paddle's tune after each of a few silences, corked in between, and what its
 # sink plays is recorded from the sink's monitor: each tune must be there, as
-# a burst of sound between stretches of silence.
+# a burst of sound between stretches of silence, and each must start there as
+# promptly after its play_music as the others: the sink, idle while the stream
+# is corked, must not hold the first note of a tune back.
 #   pulse_stream_test.sh SOUND_LATENCY
 # Skipped (77) when pulseaudio or parec is not installed.
 set -euo pipefail
@@ -35,7 +37,7 @@ for _ in $(seq 100); do
 done
 pactl info >/dev/null 2>&1 || { echo "FAIL: the test's sound server did not start"; cat "$dir/server.log"; exit 1; }
 
-tunes=4
+tunes=5
 parec -d sink.monitor --format=s16le --rate=48000 --channels=1 --raw >"$dir/sink.raw" &
 recorder=$!
 # The tunes start once the recording has.
@@ -58,4 +60,25 @@ bursts=$(od -An -v -t d2 -w2 "$dir/sink.raw" | awk '
 echo "bursts of sound at the sink: $bursts of $tunes tunes"
 grep -q "(0 failed)" "$dir/report.txt" || { echo "FAIL: the stream did not open"; exit 1; }
 [ "$bursts" -eq "$tunes" ] || { echo "FAIL: $bursts tunes reached the sink, not $tunes"; exit 1; }
+
+# Where each burst starts in the recording (ms, on the sink's own clock) less
+# when its play_music was called: the same for every tune, give or take the
+# sink's mixing step, unless a first note waited for the sink. The first tune
+# is left out: the sink's monitor, and so the recording, may only start with
+# it.
+spread=$(od -An -v -t d2 -w2 "$dir/sink.raw" | awk -v starts="$(sed -n 's/^each play_music, ms after the first://p' "$dir/report.txt")" '
+    BEGIN { n = split(starts, start, " ") }
+    { if ($1 != 0) { if (quiet >= 24000 || !started) onset[++bursts] = NR / 48; quiet = 0; started = 1 } else quiet++ }
+    END {
+        if (n != bursts) { print "mismatch"; exit }
+        for (i = 2; i <= n; i++) {
+            d = onset[i] - start[i]
+            if (i == 2 || d < low) low = d
+            if (i == 2 || d > high) high = d
+        }
+        printf "%.1f\n", high - low
+    }')
+echo "first notes at the sink, spread of their delays after play_music: $spread ms"
+[ "$spread" != mismatch ] || { echo "FAIL: the report lists another number of tunes"; exit 1; }
+awk -v s="$spread" 'BEGIN { exit !(s <= 30) }' || { echo "FAIL: a first note waited at the sink ($spread ms beyond the promptest)"; exit 1; }
 echo PASS
