@@ -108,15 +108,18 @@ now_ns() { date +%s%N; }
 # as "tid:run:switches" words. A thread's figures only grow, so the change
 # over a state is summed thread by thread: a thread that started meanwhile
 # counts from zero, and one that ended meanwhile is left out (its last
-# figures went with it), so no figure comes out negative.
+# figures went with it), so no figure comes out negative. One awk a process,
+# its complaints about a thread gone meanwhile dropped by closing its standard
+# error rather than sending them to /dev/null: WirePlumber watches /dev, and
+# every close of a file there opened for writing wakes it, so the script
+# opens nothing there while any run measures.
 sample() {
-    local pid task value switches
+    local pid
     for pid in "$@"; do
-        for task in /proc/"$pid"/task/*; do
-            read -r value _ <"$task/schedstat" 2>/dev/null || continue
-            switches=$(awk '/ctxt_switches/ {n += $2} END {print n + 0}' "$task/status" 2>/dev/null || echo 0)
-            printf '%s:%s:%s ' "${task##*/}" "$value" "$switches"
-        done
+        awk 'FILENAME ~ /schedstat$/ { split(FILENAME, path, "/"); run[path[5]] = $1; next }
+            /ctxt_switches/ { split(FILENAME, path, "/"); switches[path[5]] += $2 }
+            END { for (task in run) printf "%s:%s:%s ", task, run[task], switches[task] + 0 }' \
+            /proc/"$pid"/task/*/schedstat /proc/"$pid"/task/*/status 2>&-
     done
     echo
 }
@@ -259,7 +262,7 @@ wait_still() {
     while true; do
         now=$(now_ns)
         [ "$now" -lt "$end" ] || return 1
-        kill -0 "$game" 2>/dev/null || return 1
+        [ -e "/proc/$game" ] || return 1
         if ! cmp -s "$frame" "$copy"; then
             cp "$frame" "$copy"
             changed=$now
@@ -288,7 +291,7 @@ one_run() {
     HOME=$dir "$program" >/dev/null 2>"$dir/err" &
     game=$!
     until ! cmp -s "$frame" "$dir/before"; do
-        kill -0 "$game" 2>/dev/null || { echo "$program ended: $(cat "$dir/err")" >&2; stop "$xvfb" "${servers[@]}"; return 1; }
+        [ -e "/proc/$game" ] || { echo "$program ended: $(cat "$dir/err")" >&2; stop "$xvfb" "${servers[@]}"; return 1; }
     done
     shown=$(now_ns)
     echo "first_picture $(((shown - launched) / 1000000))" >>"$out"
