@@ -379,9 +379,11 @@ void fill_samples(void* generation, std::int16_t* samples, int frames) {
 bool open_device(DeviceThread& d) {
     // A server that went away while the stream was corked is connected to
     // afresh: it may have come back since.
+    bool lost_server = false;
     if (d.pulse && !pulse_alive()) {
         pulse_disconnect();
         d.pulse = false;
+        lost_server = true;
     }
     if (!d.pulse && server_wanted()) d.pulse = pulse_connect(fill_samples);
     if (d.pulse) {
@@ -416,7 +418,11 @@ bool open_device(DeviceThread& d) {
         say = !audio.said_silent;
         audio.said_silent = true;
     }
-    if (say) {
+    if (say && lost_server) {
+        // The server went away while the stream was corked: that is the
+        // reason, not what SDL's drivers found without it.
+        say_silent("the sound device was lost");
+    } else if (say) {
         // ALSA's first complaint, if any, names the reason.
         const char* alsa = alsa_first_message();
         if (*alsa)
@@ -425,6 +431,9 @@ bool open_device(DeviceThread& d) {
             std::snprintf(why, sizeof why, "no sound (%s)", SDL_GetError());
         say_silent(why);
     }
+    // Said to be silent now, so that the open that finds the server again
+    // says that the sound is back.
+    if (lost_server) d.had_sound = false;
     quit_subsystem(d);
     alsa_messages_release();
     return false;
