@@ -9,43 +9,28 @@
 set -euo pipefail
 sound_latency=$1
 command -v pulseaudio >/dev/null || { echo "skipped: no pulseaudio"; exit 77; }
+# shellcheck source=tests/support/pulse_server.sh
+source "$(dirname "$0")/../../support/pulse_server.sh"
 dir=$(mktemp -d)
-server=""
+pulse_server=""
 tool=""
 cleanup() {
     [ -n "$tool" ] && kill "$tool" 2>/dev/null && wait "$tool" 2>/dev/null
-    [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
+    [ -n "$pulse_server" ] && kill "$pulse_server" 2>/dev/null && wait "$pulse_server" 2>/dev/null
     rm -rf "$dir"
 }
 trap cleanup EXIT
-chmod 700 "$dir"
-printf 'autospawn = no\n' >"$dir/client.conf"
-export PULSE_CLIENTCONFIG=$dir/client.conf PULSE_SERVER=unix:$dir/native
-unset SDL_AUDIODRIVER
-start_server() {
-    HOME=$dir XDG_RUNTIME_DIR=$dir XDG_CONFIG_HOME=$dir pulseaudio --daemonize=no -n --use-pid-file=no \
-        --exit-idle-time=-1 --realtime=no --high-priority=no --log-target=stderr \
-        --load=module-null-sink "--load=module-native-protocol-unix socket=$dir/native auth-anonymous=1" \
-        2>>"$dir/server.log" &
-    server=$!
-    for _ in $(seq 100); do
-        [ -S "$dir/native" ] && return 0
-        sleep 0.1
-    done
-    echo "FAIL: the test's sound server did not start"
-    cat "$dir/server.log"
-    exit 1
-}
+use_own_pulse_server "$dir"
 
-start_server
+start_pulse_server "$dir"
 "$sound_latency" -n 60 -s 250 >"$dir/report.txt" 2>"$dir/messages.txt" &
 tool=$!
 sleep 3
-kill "$server"
-wait "$server" 2>/dev/null || true
+kill "$pulse_server"
+wait "$pulse_server" 2>/dev/null || true
 rm -f "$dir/native"
 sleep 1.5
-start_server
+start_pulse_server "$dir"
 wait "$tool" || { echo "FAIL: the tunes stopped with status $?"; cat "$dir/messages.txt"; exit 1; }
 tool=""
 cat "$dir/report.txt" "$dir/messages.txt"

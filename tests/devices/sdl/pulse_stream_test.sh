@@ -13,29 +13,24 @@ sound_latency=$1
 for tool in pulseaudio parec pactl; do
     command -v "$tool" >/dev/null || { echo "skipped: no $tool"; exit 77; }
 done
+# shellcheck source=tests/support/pulse_server.sh
+source "$(dirname "$0")/../../support/pulse_server.sh"
 dir=$(mktemp -d)
-server=""
+pulse_server=""
 recorder=""
 cleanup() {
     [ -n "$recorder" ] && kill "$recorder" 2>/dev/null && wait "$recorder" 2>/dev/null
-    [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
+    [ -n "$pulse_server" ] && kill "$pulse_server" 2>/dev/null && wait "$pulse_server" 2>/dev/null
     rm -rf "$dir"
 }
 trap cleanup EXIT
-chmod 700 "$dir"
-printf 'autospawn = no\n' >"$dir/client.conf"
-export PULSE_CLIENTCONFIG=$dir/client.conf PULSE_SERVER=unix:$dir/native
-unset SDL_AUDIODRIVER
-HOME=$dir XDG_RUNTIME_DIR=$dir XDG_CONFIG_HOME=$dir pulseaudio --daemonize=no -n --use-pid-file=no \
-    --exit-idle-time=-1 --realtime=no --high-priority=no --log-target=stderr \
-    --load="module-null-sink sink_name=sink rate=48000 channels=1" \
-    "--load=module-native-protocol-unix socket=$dir/native auth-anonymous=1" 2>"$dir/server.log" &
-server=$!
+use_own_pulse_server "$dir"
+start_pulse_server "$dir"
 for _ in $(seq 100); do
     pactl info >/dev/null 2>&1 && break
     sleep 0.1
 done
-pactl info >/dev/null 2>&1 || { echo "FAIL: the test's sound server did not start"; cat "$dir/server.log"; exit 1; }
+pactl info >/dev/null 2>&1 || { echo "FAIL: the test's sound server does not answer"; cat "$dir/server.log"; exit 1; }
 
 tunes=5
 parec -d sink.monitor --format=s16le --rate=48000 --channels=1 --raw >"$dir/sink.raw" &
