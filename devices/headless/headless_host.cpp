@@ -247,12 +247,9 @@ std::string replay_name() { return in_quotes(host.options.replay_name); }
     if (step == ReplayStep::finished) {
         advance_to(std::max(host.now, host.options.replay->finish.counts));
         if (!replayer_check_picture(error)) status = 1;
-    } else if (step == ReplayStep::cut_off) {
-        error = "the recording ends early, cut off without its end: replayed to there";
     } else {
-        error = "the game goes on at poll " + std::to_string(replayer_polls()) +
-                ", where the recording has it end the program";
-        status = 1;
+        error = replayer_step_words(step);
+        if (step == ReplayStep::out_of_step) status = 1;
     }
     if (!error.empty()) std::fprintf(stderr, "plinkvort-headless: %s: %s\n", replay_name().c_str(), error.c_str());
     write_state_line();

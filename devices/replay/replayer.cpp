@@ -102,6 +102,14 @@ bool replayer_check_picture(std::string& reason) {
     return false;
 }
 
+std::string replayer_step_words(ReplayStep step) {
+    if (step == ReplayStep::cut_off) return "the recording ends early, cut off without its end: replayed to there";
+    if (step == ReplayStep::out_of_step)
+        return "the game goes on at poll " + std::to_string(replayer.polls) +
+               ", where the recording has it end the program";
+    return "";
+}
+
 std::uint64_t replayer_polls() { return replayer.polls; }
 
 void replayer_stop() { replayer = ReplayerState{}; }

@@ -41,5 +41,10 @@ bool replayer_game_exit(int status, std::string& reason);
 // the recording ended on.
 bool replayer_check_picture(std::string& reason);
 
+// Why a replay that stopped at `step` did not end as recorded: the words the
+// hosts print for a cut-off recording (which still replays to its cut) and
+// for a game that polls on past the recording's end; empty for the others.
+std::string replayer_step_words(ReplayStep step);
+
 std::uint64_t replayer_polls();  // polls so far
 void replayer_stop();

@@ -443,13 +443,10 @@ namespace {
 // The replay's end: the last picture stays until the window is closed or a
 // key pressed, with a word on stderr when the end is not the recording's own.
 [[noreturn]] void show_replay_end(ReplayStep step) {
-    const char* why = nullptr;
-    std::string error;
-    if (step == ReplayStep::finished && !replayer_check_picture(error)) why = error.c_str();
-    if (step == ReplayStep::cut_off) why = "the recording ends early, cut off without its end: replayed to there";
-    if (step == ReplayStep::out_of_step) why = "the game goes on where the recording has it end the program";
-    if (why) std::fprintf(stderr, "plinkvort: the replay: %s\n", why);
-    host.replay_status = step == ReplayStep::cut_off || !why ? 0 : 1;
+    std::string why = replayer_step_words(step);
+    if (step == ReplayStep::finished) replayer_check_picture(why);
+    if (!why.empty()) std::fprintf(stderr, "plinkvort: the replay: %s\n", why.c_str());
+    host.replay_status = step == ReplayStep::cut_off || why.empty() ? 0 : 1;
     host.replay_over = true;
     sdl_audio_suspend(true);
     host.redraw = true;

@@ -80,14 +80,8 @@ int web_replay_end_at_poll(ReplayStep step) {
             }
             web_replay_ended(2, words.c_str());
             return 1;
-        case ReplayStep::cut_off:
-            web_replay_ended(1, "the recording ends early, cut off without its end: replayed to there");
-            return 0;
-        case ReplayStep::out_of_step:
-            words = "the game goes on at poll " + std::to_string(replayer_polls()) +
-                    ", where the recording has it end the program";
-            web_replay_ended(2, words.c_str());
-            return 1;
+        case ReplayStep::cut_off: web_replay_ended(1, replayer_step_words(step).c_str()); return 0;
+        case ReplayStep::out_of_step: web_replay_ended(2, replayer_step_words(step).c_str()); return 1;
     }
     return 1;
 }
