@@ -7,6 +7,8 @@
 # "sink", no suspending) and waits for its socket; sets pulse_server, the
 # server's pid, for the caller's cleanup; ends the test when it does not come
 # up. The server's log is DIR/server.log.
+# stop_pulse_test DIR PID..., the tests' exit trap, ends the processes named
+# (empty ones skipped), the server among them, and removes DIR.
 use_own_pulse_server() {
     local dir=$1
     chmod 700 "$dir"
@@ -30,4 +32,13 @@ start_pulse_server() {
     echo "FAIL: the test's sound server did not start"
     cat "$dir/server.log"
     exit 1
+}
+
+stop_pulse_test() {
+    local dir=$1 pid
+    shift
+    for pid in "$@"; do
+        [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+    done
+    rm -rf "$dir"
 }

@@ -14,12 +14,7 @@ source "$(dirname "$0")/../../support/pulse_server.sh"
 dir=$(mktemp -d)
 pulse_server=""
 tool=""
-cleanup() {
-    [ -n "$tool" ] && kill "$tool" 2>/dev/null && wait "$tool" 2>/dev/null
-    [ -n "$pulse_server" ] && kill "$pulse_server" 2>/dev/null && wait "$pulse_server" 2>/dev/null
-    rm -rf "$dir"
-}
-trap cleanup EXIT
+trap 'stop_pulse_test "$dir" "$tool" "$pulse_server"' EXIT
 use_own_pulse_server "$dir"
 
 start_pulse_server "$dir"

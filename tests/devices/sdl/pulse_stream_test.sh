@@ -18,12 +18,7 @@ source "$(dirname "$0")/../../support/pulse_server.sh"
 dir=$(mktemp -d)
 pulse_server=""
 recorder=""
-cleanup() {
-    [ -n "$recorder" ] && kill "$recorder" 2>/dev/null && wait "$recorder" 2>/dev/null
-    [ -n "$pulse_server" ] && kill "$pulse_server" 2>/dev/null && wait "$pulse_server" 2>/dev/null
-    rm -rf "$dir"
-}
-trap cleanup EXIT
+trap 'stop_pulse_test "$dir" "$recorder" "$pulse_server"' EXIT
 use_own_pulse_server "$dir"
 start_pulse_server "$dir"
 for _ in $(seq 100); do
