@@ -165,8 +165,8 @@ else
   build_failed sanitizers "$start" build-sanitize/logs/build.log
 fi
 
-# thread checks: the game thread appending notes while the audio callback or
-# the silent player's clock thread takes them.
+# thread checks: the game thread appending notes and posting mail while the
+# sound thread takes them.
 start=$SECONDS
 if logged build-tsan/logs/build.log build_in build-tsan -DCMAKE_CXX_COMPILER=clang++ -DPLINKVORT_WERROR=ON \
   -DPLINKVORT_TSAN=ON -- plinkvort_sound_tests plinkvort_sdl_audio_tests; then

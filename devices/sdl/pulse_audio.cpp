@@ -1,12 +1,13 @@
-// The playback stream on the sound server through libpulse's threaded main
-// loop. The stream is connected corked and stays connected: playing uncorks
-// it, silence corks it and drops what it holds. Corked, the server's sink may
-// go idle and suspend, and libpulse's thread sleeps in poll with no timer.
+// The playback stream on the sound server through libpulse, on the sound
+// owner's own main loop. The stream is connected corked and stays connected:
+// playing uncorks it, silence corks it and drops what it holds. Corked, the
+// server's sink may go idle and suspend, and the owner's thread sleeps in
+// poll with no timer.
 #include "devices/sdl/pulse_audio.h"
 
 #include <pulse/pulseaudio.h>
 
-#include <atomic>
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -29,6 +30,13 @@ namespace {
 // the stream is uncorked, 33 ms: the first note after a silence plays at once.
 // The stream then holds its full 35 ms before the sink's latency comes down,
 // so that the sink, still mixing 33 ms ahead, never runs out of it.
+//
+// A sink that had no stream at all mixes ahead by its longest latency, up to
+// two seconds, and cannot rewind that far once it has taken a stream's
+// shorter latency: the first notes uncorked into a new stream would sound
+// that much later. So the new stream first plays silence, uncorked, until
+// the sink asks for more of it (the long stretch mixed), and only then is it
+// ready, corked.
 constexpr std::uint32_t BYTES_PER_MS = SAMPLE_RATE * 2 / 1000;
 constexpr std::uint32_t TARGET_BYTES = 35 * BYTES_PER_MS;
 constexpr std::uint32_t REQUEST_BYTES = 10 * BYTES_PER_MS;
@@ -43,85 +51,63 @@ constexpr std::uint32_t CORKED_REQUEST_BYTES = 1 * BYTES_PER_MS;
 constexpr std::uint32_t PIPEWIRE_REQUEST_BYTES = 6 * BYTES_PER_MS;
 
 struct Pulse {
-    pa_threaded_mainloop* loop = nullptr;
+    pa_mainloop_api* api = nullptr;
+    void (*fill)(std::int16_t*, int) = nullptr;
     pa_context* context = nullptr;
     pa_stream* stream = nullptr;
-    PulseFill fill = nullptr;
-    // Under the main loop's lock.
+    bool ready = false;    // the stream is connected and warmed
+    bool warming = false;  // connected, playing silence until the sink asks for more
+    bool failed = false;   // the connection or the stream failed
     bool corked = true;
-    void* generation = nullptr;
     std::uint32_t request_bytes = REQUEST_BYTES;  // while playing
-    std::atomic<bool> alive{false};
 };
 
 Pulse pulse;
 
-bool context_good(pa_context_state_t state) { return PA_CONTEXT_IS_GOOD(state); }
-
-void on_context_state(pa_context* context, void*) {
-    const pa_context_state_t state = pa_context_get_state(context);
-    if (!context_good(state)) pulse.alive = false;
-    pa_threaded_mainloop_signal(pulse.loop, 0);
-}
-
-void on_stream_state(pa_stream* stream, void*) {
-    if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream))) pulse.alive = false;
-    pa_threaded_mainloop_signal(pulse.loop, 0);
-}
-
-// Writes `bytes` of the player's samples. Main loop's lock held.
+// Writes `bytes` of the player's samples.
 void write_samples(std::size_t bytes) {
     while (bytes >= 2) {
         void* data = nullptr;
         std::size_t size = bytes;
         if (pa_stream_begin_write(pulse.stream, &data, &size) < 0 || data == nullptr || size < 2) return;
         size &= ~static_cast<std::size_t>(1);
-        pulse.fill(pulse.generation, static_cast<std::int16_t*>(data), static_cast<int>(size / 2));
+        pulse.fill(static_cast<std::int16_t*>(data), static_cast<int>(size / 2));
         if (pa_stream_write(pulse.stream, data, size, nullptr, 0, PA_SEEK_RELATIVE) < 0) return;
         bytes -= size;
     }
-}
-
-void on_write(pa_stream*, std::size_t bytes, void*) {
-    if (!pulse.corked) write_samples(bytes);
 }
 
 void finish(pa_operation* operation) {
     if (operation) pa_operation_unref(operation);
 }
 
-// Waits for the stream to be ready or to fail. Main loop's lock held.
-bool stream_ready() {
-    while (true) {
-        const pa_stream_state_t state = pa_stream_get_state(pulse.stream);
-        if (state == PA_STREAM_READY) return true;
-        if (!PA_STREAM_IS_GOOD(state)) return false;
-        pa_threaded_mainloop_wait(pulse.loop);
+// Silence into a new stream, uncorked: the sink plays out what it mixed
+// ahead before the stream came, and then asks for more.
+void warm_up() {
+    static const std::int16_t SILENCE[TARGET_BYTES / 2] = {};
+    const std::size_t writable = pa_stream_writable_size(pulse.stream);
+    if (writable != static_cast<std::size_t>(-1) && writable > 0)
+        pa_stream_write(pulse.stream, SILENCE, std::min<std::size_t>(writable, sizeof SILENCE), nullptr, 0,
+                        PA_SEEK_RELATIVE);
+    pulse.warming = true;
+    finish(pa_stream_cork(pulse.stream, 0, nullptr, nullptr));
+}
+
+void on_write(pa_stream* stream, std::size_t bytes, void*) {
+    if (pulse.warming) {
+        pulse.warming = false;
+        pulse.ready = true;
+        finish(pa_stream_cork(stream, 1, nullptr, nullptr));
+        finish(pa_stream_flush(stream, nullptr, nullptr));
+        return;
     }
+    if (!pulse.corked) write_samples(bytes);
 }
 
-void on_server_info(pa_context*, const pa_server_info* info, void*) {
-    if (info && info->server_name && std::strstr(info->server_name, "PipeWire"))
-        pulse.request_bytes = PIPEWIRE_REQUEST_BYTES;
-    pa_threaded_mainloop_signal(pulse.loop, 0);
-}
-
-// Which server it is, PulseAudio or PipeWire's. Main loop's lock held.
-bool server_known() {
-    pa_operation* asking = pa_context_get_server_info(pulse.context, on_server_info, nullptr);
-    if (!asking) return false;
-    while (pa_operation_get_state(asking) == PA_OPERATION_RUNNING && pulse.alive) pa_threaded_mainloop_wait(pulse.loop);
-    pa_operation_unref(asking);
-    return pulse.alive;
-}
-
-bool context_ready() {
-    while (true) {
-        const pa_context_state_t state = pa_context_get_state(pulse.context);
-        if (state == PA_CONTEXT_READY) return true;
-        if (!context_good(state)) return false;
-        pa_threaded_mainloop_wait(pulse.loop);
-    }
+void on_stream_state(pa_stream*, void*) {
+    const pa_stream_state_t state = pa_stream_get_state(pulse.stream);
+    if (state == PA_STREAM_READY && !pulse.ready && !pulse.warming) warm_up();
+    if (!PA_STREAM_IS_GOOD(state)) pulse.failed = true;
 }
 
 pa_buffer_attr buffer_attr(std::uint32_t request_bytes) {
@@ -134,84 +120,49 @@ pa_buffer_attr buffer_attr(std::uint32_t request_bytes) {
     return attr;
 }
 
-// Asks the server for the requests of `request_bytes`. Main loop's lock held.
+// Asks the server for requests of `request_bytes`.
 void set_requests(std::uint32_t request_bytes) {
     const pa_buffer_attr attr = buffer_attr(request_bytes);
     finish(pa_stream_set_buffer_attr(pulse.stream, &attr, nullptr, nullptr));
 }
 
-bool open_stream() {
+void open_stream() {
     const pa_sample_spec format{PA_SAMPLE_S16NE, SAMPLE_RATE, 1};
     pulse.stream = pa_stream_new(pulse.context, "PlinkVORT", &format, nullptr);
-    if (!pulse.stream) return false;
+    if (!pulse.stream) {
+        pulse.failed = true;
+        return;
+    }
     pa_stream_set_state_callback(pulse.stream, on_stream_state, nullptr);
     pa_stream_set_write_callback(pulse.stream, on_write, nullptr);
     // Without PA_STREAM_ADJUST_LATENCY the server keeps the stream's length
     // as asked, whatever the requests.
     const pa_buffer_attr attr = buffer_attr(CORKED_REQUEST_BYTES);
     if (pa_stream_connect_playback(pulse.stream, nullptr, &attr, PA_STREAM_START_CORKED, nullptr, nullptr) < 0)
-        return false;
-    return stream_ready();
+        pulse.failed = true;
 }
 
-}  // namespace
+// Which server it is, PulseAudio or PipeWire's, and then the stream.
+void on_server_info(pa_context*, const pa_server_info* info, void*) {
+    if (!pulse.context) return;
+    if (info && info->server_name && std::strstr(info->server_name, "PipeWire"))
+        pulse.request_bytes = PIPEWIRE_REQUEST_BYTES;
+    open_stream();
+}
 
-bool pulse_connect(PulseFill fill) {
-    if (pulse.loop) return pulse.alive;
-    pulse.fill = fill;
-    pulse.corked = true;
-    pulse.generation = nullptr;
-    pulse.request_bytes = REQUEST_BYTES;
-    pulse.loop = pa_threaded_mainloop_new();
-    if (!pulse.loop) return false;
-    pulse.context = pa_context_new(pa_threaded_mainloop_get_api(pulse.loop), "PlinkVORT");
-    if (!pulse.context || pa_threaded_mainloop_start(pulse.loop) < 0) {
-        pulse_disconnect();
-        return false;
+void on_context_state(pa_context* context, void*) {
+    const pa_context_state_t state = pa_context_get_state(context);
+    if (state == PA_CONTEXT_READY) {
+        pa_operation* asking = pa_context_get_server_info(context, on_server_info, nullptr);
+        if (asking)
+            pa_operation_unref(asking);
+        else
+            pulse.failed = true;
     }
-    pa_threaded_mainloop_lock(pulse.loop);
-    pulse.alive = true;
-    pa_context_set_state_callback(pulse.context, on_context_state, nullptr);
-    // No server is started for us: without one the window falls back to SDL's
-    // drivers.
-    bool ready = pa_context_connect(pulse.context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0 && context_ready() &&
-                 server_known() && open_stream();
-    if (!ready) pulse.alive = false;
-    pa_threaded_mainloop_unlock(pulse.loop);
-    if (!ready) pulse_disconnect();
-    return ready;
+    if (!PA_CONTEXT_IS_GOOD(state)) pulse.failed = true;
 }
 
-void pulse_play(void* generation) {
-    if (!pulse.loop) return;
-
-    pa_threaded_mainloop_lock(pulse.loop);
-    pulse.generation = generation;
-    pulse.corked = false;
-    // What the server asked for while corked is filled now, so that the
-    // stream starts with the next note rather than with silence.
-    const std::size_t writable = pa_stream_writable_size(pulse.stream);
-    if (writable != static_cast<std::size_t>(-1)) write_samples(writable);
-    finish(pa_stream_cork(pulse.stream, 0, nullptr, nullptr));
-    set_requests(pulse.request_bytes);
-    pa_threaded_mainloop_unlock(pulse.loop);
-}
-
-void pulse_cork() {
-    if (!pulse.loop) return;
-    pa_threaded_mainloop_lock(pulse.loop);
-    pulse.corked = true;
-    finish(pa_stream_cork(pulse.stream, 1, nullptr, nullptr));
-    finish(pa_stream_flush(pulse.stream, nullptr, nullptr));
-    set_requests(CORKED_REQUEST_BYTES);
-    pa_threaded_mainloop_unlock(pulse.loop);
-}
-
-bool pulse_alive() { return pulse.loop && pulse.alive; }
-
-void pulse_disconnect() {
-    if (!pulse.loop) return;
-    pa_threaded_mainloop_lock(pulse.loop);
+void close_all() {
     if (pulse.stream) {
         pa_stream_set_write_callback(pulse.stream, nullptr, nullptr);
         pa_stream_set_state_callback(pulse.stream, nullptr, nullptr);
@@ -225,9 +176,57 @@ void pulse_disconnect() {
         pa_context_unref(pulse.context);
         pulse.context = nullptr;
     }
-    pa_threaded_mainloop_unlock(pulse.loop);
-    pa_threaded_mainloop_stop(pulse.loop);
-    pa_threaded_mainloop_free(pulse.loop);
-    pulse.loop = nullptr;
-    pulse.alive = false;
+    pulse.ready = false;
+    pulse.warming = false;
+    pulse.failed = false;
+    pulse.corked = true;
+}
+
+bool begin() {
+    close_all();
+    pulse.request_bytes = REQUEST_BYTES;
+    pulse.context = pa_context_new(pulse.api, "PlinkVORT");
+    if (!pulse.context) return false;
+    pa_context_set_state_callback(pulse.context, on_context_state, nullptr);
+    // No server is started for us: without one the window falls back to
+    // SDL's drivers.
+    if (pa_context_connect(pulse.context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) pulse.failed = true;
+    return true;
+}
+
+OutputState state() {
+    if (pulse.failed) return pulse.ready || pulse.warming ? OutputState::lost : OutputState::failed;
+    if (pulse.warming) return OutputState::starting;
+    return pulse.ready ? OutputState::open : OutputState::opening;
+}
+
+void play() {
+    if (!pulse.stream) return;
+    pulse.corked = false;
+    // What the server asked for while corked is filled now, so that the
+    // stream starts with the next note rather than with silence.
+    const std::size_t writable = pa_stream_writable_size(pulse.stream);
+    if (writable != static_cast<std::size_t>(-1)) write_samples(writable);
+    finish(pa_stream_cork(pulse.stream, 0, nullptr, nullptr));
+    set_requests(pulse.request_bytes);
+}
+
+void pause() {
+    if (!pulse.stream) return;
+    pulse.corked = true;
+    finish(pa_stream_cork(pulse.stream, 1, nullptr, nullptr));
+    finish(pa_stream_flush(pulse.stream, nullptr, nullptr));
+    set_requests(CORKED_REQUEST_BYTES);
+}
+
+void close() { close_all(); }
+
+const SoundOutput PULSE_OUTPUT{"the sound server", true, begin, state, play, pause, close, nullptr, nullptr, nullptr};
+
+}  // namespace
+
+const SoundOutput* pulse_output(pa_mainloop_api* api, void (*fill)(std::int16_t* samples, int frames)) {
+    pulse.api = api;
+    pulse.fill = fill;
+    return &PULSE_OUTPUT;
 }

@@ -308,8 +308,9 @@ void present_if_due() {
 }
 
 void close_program(int status) {
+    bool sound_ended = true;
     if (host.open) {
-        sdl_audio_close();
+        sound_ended = sdl_audio_close();
         host.open = false;
         // On X11 the window and SDL are left for the end of the process to
         // take down: SDL wakes its own event wait with a message sent to the
@@ -324,6 +325,12 @@ void close_program(int status) {
             window_close();
             SDL_Quit();
         }
+    }
+    // A sound thread held by its driver is left behind: the process ends
+    // without the destructors, which it might still be using.
+    if (!sound_ended) {
+        std::fflush(nullptr);
+        std::_Exit(status);
     }
     std::exit(status);
 }

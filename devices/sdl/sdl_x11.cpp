@@ -35,10 +35,10 @@ int on_x_error(Display* connection, XErrorEvent* error) {
 
 // The connection to the display broke: the X server ended, as it does when
 // the player logs out. Xlib would end the program with status 1 from inside
-// its call, running every static destructor while the silent player's thread
-// still waits on its condition (which then never returns); instead the
-// speaker stops, its thread ends, and the program ends as a closed window
-// does. Xlib ends the program itself if this returns, so it never does.
+// its call, running every static destructor while the sound thread still
+// runs; instead the speaker stops, the sound thread is ended (or left, if its
+// driver holds it), and the program ends as a closed window does. Xlib ends
+// the program itself if this returns, so it never does.
 void (*display_gone_words)() = nullptr;
 
 int on_x_io_error(Display*) {

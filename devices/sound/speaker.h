@@ -6,7 +6,7 @@
 // The PC speaker: the player stepping the note queue once per sound tick, and
 // the tones rendered as 16-bit mono samples at 48 kHz.
 // Its clock (in the units of speaker_units.h) starts at 0 with sound_reset.
-// Only one thread at a time may drive it (the audio callback, or the headless
+// Only one thread at a time may drive it (the window's sound thread, or the headless
 // host).
 
 // Silent, clock at 0 (called by sound_reset).

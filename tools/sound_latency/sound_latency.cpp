@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -64,11 +65,12 @@ int main(int argc, char** argv) {
     std::vector<double> waits;
     std::vector<double> whole_waits;
     std::vector<double> starts;  // ms from the first play_music
+    std::string outcomes;        // each tune: W heard whole, F faded in, S not heard
     Clock::time_point first{};
     std::uint64_t whole = 0, faded = 0, silent = 0;
     for (int i = 0; i < silences; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(silence_ms));
-        const SdlAudioCounts before = sdl_audio_counts();
+        const SoundCounts before = sdl_audio_counts();
         const Clock::time_point start = Clock::now();
         if (i == 0) first = start;
         starts.push_back(std::chrono::duration<double, std::milli>(start - first).count());
@@ -76,16 +78,20 @@ int main(int argc, char** argv) {
         sdl_audio_wait_for_player();
         waits.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         while (note_queue_view().sounding) sdl_audio_wait_for_player();
-        const SdlAudioCounts after = sdl_audio_counts();
-        if (after.faded_joins != before.faded_joins)
+        const SoundCounts after = sdl_audio_counts();
+        if (after.faded_joins != before.faded_joins) {
             ++faded;
-        else if (after.joins != before.joins || before.device_playing) {
+            outcomes += 'F';
+        } else if (after.joins != before.joins || before.output_playing) {
             ++whole;
             whole_waits.push_back(waits.back());
-        } else
+            outcomes += 'W';
+        } else {
             ++silent;
+            outcomes += 'S';
+        }
     }
-    const SdlAudioCounts counts = sdl_audio_counts();
+    const SoundCounts counts = sdl_audio_counts();
     sdl_audio_close();
 
     std::vector<double> sorted = waits;
@@ -107,6 +113,7 @@ int main(int argc, char** argv) {
     std::printf("device: %llu opens (%llu failed), %llu closes (%llu lost)\n",
                 static_cast<unsigned long long>(counts.opens), static_cast<unsigned long long>(counts.failed_opens),
                 static_cast<unsigned long long>(counts.closes), static_cast<unsigned long long>(counts.losses));
+    std::printf("each tune (W heard whole, F faded in, S not heard): %s\n", outcomes.c_str());
     std::printf("each wait, ms:");
     for (double ms : waits) std::printf(" %.1f", ms);
     std::printf("\neach play_music, ms after the first:");

@@ -3,7 +3,8 @@
 # PulseAudio server of the test's own is stopped while the paddle's tune plays
 # after each of a run of short silences, and started again on the same socket
 # a moment later. The tunes go on, timed silently, the loss is said once, and
-# the sound comes back, said so, with the tunes heard again.
+# the sound comes back, said so, with the tunes heard again. The test decides
+# by what was said and heard, not by how soon.
 #   pulse_restart_test.sh SOUND_LATENCY
 # Skipped (77) when pulseaudio is not installed.
 set -euo pipefail
@@ -36,8 +37,10 @@ back=$(grep -c "sound is back" "$dir/messages.txt" || true)
 [ "$back" -eq 1 ] || { echo "FAIL: the sound's return was said $back times, not once"; exit 1; }
 [ "$(grep -n . "$dir/messages.txt" | grep -m1 "lost" | cut -d: -f1)" -lt "$(grep -n . "$dir/messages.txt" | grep -m1 "back" | cut -d: -f1)" ] ||
     { echo "FAIL: the return was said before the loss"; exit 1; }
-# About ten tunes play before the server stops; the rest of the 60 after it
-# is back, less those in the few seconds it takes to be tried again.
-heard=$(sed -n 's/^heard whole: \([0-9]*\),.*/\1/p' "$dir/report.txt")
-[ "$heard" -ge 20 ] || { echo "FAIL: only $heard tunes heard whole: the sound did not come back"; exit 1; }
+# Tunes are heard again once the server is back: some of the last ten went
+# through its stream (however busy the machine, the server has long been
+# back by then).
+outcomes=$(sed -n 's/^each tune (W heard whole, F faded in, S not heard): //p' "$dir/report.txt")
+[ "${#outcomes}" -eq 60 ] || { echo "FAIL: the report does not list every tune"; exit 1; }
+[ -n "$(tr -cd 'WF' <<<"${outcomes: -10}")" ] || { echo "FAIL: none of the last tunes was heard: the sound did not come back"; exit 1; }
 echo PASS

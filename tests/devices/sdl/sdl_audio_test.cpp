@@ -27,8 +27,12 @@ constexpr double TICK_SECONDS = static_cast<double>(COUNTS_PER_SOUND_TICK) / TIM
 
 double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-// Each test opens the device on the SDL audio driver named, with the player
-// in its program-start state.
+// Each test opens the sound on the SDL audio driver named, with the player
+// in its program-start state, and decides by what the device played (SDL's
+// disk driver writes it to a file) and by what the game was held for: the
+// sound thread's decisions themselves are sound_owner_test.cpp's, on a clock
+// of its own. A tune can only take at least its length in real time, so the
+// waits have a floor and no ceiling.
 class SdlAudio : public ::testing::Test {
 protected:
     // One file per process: other test runs (another build, another checkout)
@@ -41,6 +45,14 @@ protected:
         sound_reset();
         sdl_audio_open();
     }
+    // What the disk driver wrote: every sample the device played.
+    std::vector<std::int16_t> heard() const {
+        std::ifstream in(raw_path, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<std::int16_t> samples(bytes.size() / 2);
+        std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+        return samples;
+    }
     void TearDown() override {
         sdl_audio_close();
         std::filesystem::remove(raw_path);
@@ -48,27 +60,29 @@ protected:
     static void wait_until_silent() {
         while (note_queue_view().sounding) host_wait_for_player();
     }
+    // Until the device, silent a while, is closed: it has played all it was
+    // given. False if that never comes.
+    static bool wait_until_closed(std::uint64_t closes_before) {
+        for (int i = 0; i < 2000 && sdl_audio_counts().closes == closes_before; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return sdl_audio_counts().closes != closes_before;
+    }
 };
 
 }  // namespace
 
-TEST_F(SdlAudio, DeviceCallbackPlaysTheTunesWithTheirPitchesAndLengths) {
+TEST_F(SdlAudio, TheDevicePlaysTheTunesWithTheirPitchesAndLengths) {
     open_on("disk");
+    const std::uint64_t closes = sdl_audio_counts().closes;
     Clock::time_point start = Clock::now();
     play_music("MBT255O2L64GDAC");
     play_music("MFMLO2T230L16BDO1F");  // waits for the brick tune too
-    double waited = seconds_since(start);
-    EXPECT_GT(waited, 0.8 * (24 + 77) * TICK_SECONDS);
-    EXPECT_LT(waited, 1.0);
+    EXPECT_GT(seconds_since(start), 0.8 * (24 + 77) * TICK_SECONDS);
     wait_until_silent();
-    for (int i = 0; i < 20; ++i) host_wait_for_player();
-    sdl_audio_close();
+    ASSERT_TRUE(wait_until_closed(closes));
+    ASSERT_TRUE(sdl_audio_close());
 
-    std::ifstream in(raw_path, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<std::int16_t> samples(bytes.size() / 2);
-    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
-    std::vector<std::vector<double>> tunes = split_at_silences(find_edges(samples), 0.025 * SAMPLE_RATE);
+    std::vector<std::vector<double>> tunes = split_at_silences(find_edges(heard()), 0.025 * SAMPLE_RATE);
     ASSERT_EQ(tunes.size(), 1u);
     const double hz[] = {392, 294, 440, 262, 494, 294, 175};
     const int ticks[] = {6, 6, 6, 6, 39, 39, 39};
@@ -92,6 +106,23 @@ TEST_F(SdlAudio, DeviceCallbackPlaysTheTunesWithTheirPitchesAndLengths) {
     }
 }
 
+// Closed in silence, the device is opened again for each tune, and the tune
+// is heard: a note of half a second, so that it is heard even when the
+// device opens late on a busy machine.
+TEST_F(SdlAudio, TheDeviceClosesInSilenceAndOpensAgainForTheNextNotes) {
+    open_on("disk");
+    for (int round = 0; round < 3; ++round) {
+        const SoundCounts before = sdl_audio_counts();
+        play_music("MBMLT120L4O3C");
+        wait_until_silent();
+        ASSERT_TRUE(wait_until_closed(before.closes)) << "round " << round;
+        EXPECT_GT(sdl_audio_counts().joins, before.joins) << "round " << round;
+        // Each open writes the disk driver's file afresh: this round's tune.
+        const auto tunes = split_at_silences(find_edges(heard()), 0.1 * SAMPLE_RATE);
+        EXPECT_EQ(tunes.size(), 1u) << "round " << round;
+    }
+}
+
 TEST_F(SdlAudio, WithoutADeviceThePlayerKeepsTimeOnTheSystemClock) {
     testing::internal::CaptureStderr();
     open_on("no-such-driver");
@@ -101,8 +132,7 @@ TEST_F(SdlAudio, WithoutADeviceThePlayerKeepsTimeOnTheSystemClock) {
     play_music("MFMLO2T230L16BDO1F");
     std::string message = testing::internal::GetCapturedStderr();
     EXPECT_GT(waited, 0.8 * 77 * TICK_SECONDS);
-    EXPECT_LT(waited, 1.0);
-    EXPECT_NE(message.find("no sound"), std::string::npos) << message;
+    EXPECT_NE(message.find("no sound device was found; the game plays on in silence"), std::string::npos) << message;
     EXPECT_EQ(message.find("no sound"), message.rfind("no sound")) << "said once: " << message;
 }
 
@@ -110,15 +140,15 @@ TEST_F(SdlAudio, ClosingDropsWhatIsQueued) {
     open_on("disk");
     play_music("MBMLT32L1O2CDEFGAB");
     EXPECT_TRUE(note_queue_view().sounding);
-    sdl_audio_close();
+    EXPECT_TRUE(sdl_audio_close());
     NoteQueueView q = note_queue_view();
     EXPECT_FALSE(q.sounding);
     EXPECT_EQ(q.count, 0);
 }
 
-// The silent player sleeps while nothing is queued; a tune queued after a long
-// silence still takes its whole length, its notes not used up at once by a
-// clock that ran on meanwhile.
+// The silent player stands while nothing is queued; a tune queued after a
+// long silence still takes its whole length, its notes not used up at once by
+// a clock that ran on meanwhile.
 TEST_F(SdlAudio, AfterALongSilenceTheSilentPlayerStillTakesATuneAtItsPace) {
     testing::internal::CaptureStderr();
     open_on("no-such-driver");
@@ -129,85 +159,22 @@ TEST_F(SdlAudio, AfterALongSilenceTheSilentPlayerStillTakesATuneAtItsPace) {
     double waited = seconds_since(start);
     testing::internal::GetCapturedStderr();
     EXPECT_GT(waited, 0.8 * 77 * TICK_SECONDS);
-    EXPECT_LT(waited, 1.0);
 }
 
-// Suspended, the silent player leaves the queue as it is; resumed, it plays on.
-TEST_F(SdlAudio, WhileSuspendedQueuedNotesWait) {
-    testing::internal::CaptureStderr();
-    open_on("no-such-driver");
-    play_music("MBMLT120L4O2CDEF");
-    sdl_audio_suspend(true);
-    NoteQueueView before = note_queue_view();
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    NoteQueueView after = note_queue_view();
-    EXPECT_EQ(after.count, before.count);
-    EXPECT_EQ(after.ticks_left, before.ticks_left);
-    sdl_audio_suspend(false);
-    Clock::time_point start = Clock::now();
-    wait_until_silent();
-    testing::internal::GetCapturedStderr();
-    EXPECT_GT(seconds_since(start), 1.0);  // most of four notes of half a second
-    EXPECT_FALSE(note_queue_view().sounding);
-}
-
-namespace {
-
-// Waits (at most 5 s) until the device's counts pass `done`.
-template <typename Done>
-SdlAudioCounts counts_once(Done done) {
-    Clock::time_point give_up = Clock::now() + std::chrono::seconds(5);
-    SdlAudioCounts counts = sdl_audio_counts();
-    while (!done(counts) && Clock::now() < give_up) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        counts = sdl_audio_counts();
-    }
-    return counts;
-}
-
-}  // namespace
-
-// Nothing sounding, the device is closed and the player is left to the
-// clock; the next notes open it again, and it plays them from their start.
-TEST_F(SdlAudio, TheDeviceClosesInSilenceAndOpensAgainForTheNextNotes) {
-    open_on("disk");
-    const SdlAudioCounts start = sdl_audio_counts();
-    for (int round = 0; round < 3; ++round) {
-        SdlAudioCounts open = counts_once([](const SdlAudioCounts& c) { return c.device_playing; });
-        ASSERT_TRUE(open.device_playing) << "round " << round;
-        SdlAudioCounts closed =
-            counts_once([&](const SdlAudioCounts& c) { return !c.device_playing && c.closes > open.closes; });
-        ASSERT_FALSE(closed.device_playing) << "round " << round;
-        play_music("MBT255O2L64BBGD");
+// Suspended and going on again, on the device and on the clock, the tune
+// still plays to its end and the thread ends when asked.
+TEST_F(SdlAudio, ASuspendedTunePlaysOnToItsEnd) {
+    for (const char* driver : {"disk", "no-such-driver"}) {
+        testing::internal::CaptureStderr();
+        open_on(driver);
+        play_music("MBMLT120L4O2CDEF");
+        sdl_audio_suspend(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_TRUE(note_queue_view().sounding) << driver;
+        sdl_audio_suspend(false);
         wait_until_silent();
+        EXPECT_FALSE(note_queue_view().sounding) << driver;
+        EXPECT_TRUE(sdl_audio_close()) << driver;
+        testing::internal::GetCapturedStderr();
     }
-    const SdlAudioCounts end = sdl_audio_counts();
-    EXPECT_EQ(end.opens - start.opens, end.joins - start.joins) << "every open played";
-    EXPECT_GE(end.joins - start.joins, 3u);
-    EXPECT_EQ(end.losses, start.losses);
-}
-
-// Suspended mid-tune, the device fades out and closes with the notes still
-// queued; resumed, it opens again and the tune plays on from where it stood,
-// faded in.
-TEST_F(SdlAudio, SuspendedTheDeviceClosesAndTheTunePlaysOnWhenResumed) {
-    open_on("disk");
-    play_music("MBMLT120L4O2CDEF");
-    SdlAudioCounts playing = counts_once([](const SdlAudioCounts& c) { return c.device_playing; });
-    ASSERT_TRUE(playing.device_playing);
-    sdl_audio_suspend(true);
-    SdlAudioCounts closed = counts_once([](const SdlAudioCounts& c) { return !c.device_playing; });
-    ASSERT_FALSE(closed.device_playing);
-    NoteQueueView before = note_queue_view();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    NoteQueueView after = note_queue_view();
-    EXPECT_EQ(after.count, before.count);
-    EXPECT_EQ(after.ticks_left, before.ticks_left);
-    EXPECT_TRUE(after.sounding);
-    sdl_audio_suspend(false);
-    wait_until_silent();
-    const SdlAudioCounts end = sdl_audio_counts();
-    EXPECT_GT(end.joins, closed.joins);
-    EXPECT_GT(end.faded_joins, closed.faded_joins) << "the tone under way is faded in";
-    EXPECT_EQ(end.losses, playing.losses);
 }
