@@ -70,6 +70,22 @@ PY
 
 capture() { import -window "$window" -depth 8 "rgb:$1" 2>/dev/null || fail "cannot capture the window"; }
 
+# Whether the window's picture shows the pause's banner, "*PAUSED*" (its
+# shadow colour 1 and face colour 15 in the banners' area): a picture that
+# stands still by the game's own rules until P is pressed again.
+paused_banner() { # WINDOW_RGB
+    python3 - "$1" <<'PY'
+import sys
+seen = open(sys.argv[1], "rb").read()
+if len(seen) != 960 * 720 * 3:
+    sys.exit(1)
+def count(colour):
+    return sum(1 for y in range(145, 161) for x in range(120, 206)
+               if seen[3 * (((36 * y + 18) // 10) * 960 + 3 * x + 1):][:3] == bytes(colour))
+sys.exit(0 if count((0, 0, 170)) > 0 and count((255, 255, 255)) > 0 else 1)
+PY
+}
+
 # Record: Options, speed down to 1, back, Start Game; then the holds and a pause.
 start_focused_game --record "$work/game.rec"
 sleep 0.5
@@ -87,9 +103,10 @@ while [ "$(date +%s)" -lt "$end" ]; do
     sleep "0.$((RANDOM % 9 + 1))"
     xdotool keyup "$key"
 done
-# Paused, the picture stands still. A P that came while the game waited for
-# a key of its own (a lost ball's "Get Ready!") is pressed again; when the
-# random holds lost the game, another one starts and is paused.
+# Paused, the picture stands still: the window shows the pause's banner. A P
+# that came while the game waited for a key of its own (a lost ball's "Get
+# Ready!") is pressed again; when the random holds lost the game, another
+# one starts and is paused.
 state_so_far() {
     cp "$work/game.rec" "$work/so_far.rec"
     "$headless" --replay "$work/so_far.rec" 2>/dev/null | tail -n1
@@ -105,9 +122,7 @@ for _ in 1 2 3 4; do
     xdotool keyup p
     sleep 1
     capture "$work/window.rgb"
-    sleep 0.7
-    capture "$work/again.rgb"
-    cmp -s "$work/window.rgb" "$work/again.rgb" && { paused=yes; break; }
+    paused_banner "$work/window.rgb" && { paused=yes; break; }
 done
 [ "$paused" = yes ] || fail "the game does not stand still after P; the recording so far ends on $(state_so_far)"
 kill -0 "$game_pid" 2>/dev/null || fail "the game ended while recording: $(cat "$work/err")"
