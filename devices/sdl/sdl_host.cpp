@@ -236,7 +236,9 @@ void handle(const SDL_Event& event) {
             break;
         case SDL_RENDER_TARGETS_RESET: host.redraw = true; break;
         case SDL_SYSWMEVENT:
-            x11_note_event(event);
+            // The X server's own word on the window's size and exposure, which
+            // may come before or after SDL's.
+            if (x11_note_event(event)) host.redraw = true;
             if (x11_window_destroyed(event)) window_gone();
             break;
         default:

@@ -113,7 +113,11 @@ void present_to_surface(bool whole) {
     }
     const Picture source = current_picture(win.text_pixels);
     if (!keep_enlargement(source.width, source.height, win.box.width, win.box.height)) remake = true;
-    if (!mark_changed_rows(win.shown, source, remake) && !whole) return;
+    // Whole, every row is drawn again, and the letterbox too: after a change
+    // of mode or size the window's surface may be new and black, even where
+    // SDL hands back a surface of the same size at the same address.
+    if (whole) remake = true;
+    if (!mark_changed_rows(win.shown, source, remake)) return;
 
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
     if (remake)
@@ -129,7 +133,7 @@ void present_to_surface(bool whole) {
         win.rows_to_send.push_back(SDL_Rect{win.box.x, win.box.y + first, win.box.width, end - first});
     });
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    if (whole || remake)
+    if (remake)
         SDL_UpdateWindowSurface(win.window);
     else
         SDL_UpdateWindowSurfaceRects(win.window, win.rows_to_send.data(), static_cast<int>(win.rows_to_send.size()));
@@ -166,8 +170,9 @@ void present_with_renderer(bool whole) {
     if (!keep_texture(width, height, remake)) return;
     const Picture source = current_picture(win.text_pixels);
     if (!keep_enlargement(source.width, source.height, width, height)) remake = true;
+    if (whole) remake = true;
     // Nothing new: the display still shows the last presentation.
-    if (!mark_changed_rows(win.shown, source, remake) && !whole) return;
+    if (!mark_changed_rows(win.shown, source, remake)) return;
     for_changed_runs([&](int first, int end) {
         SDL_Rect rows{0, first, width, end - first};
         void* pixels = nullptr;

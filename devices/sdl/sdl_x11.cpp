@@ -80,13 +80,16 @@ bool x11_window_destroyed(const SDL_Event& event) {
     return watched != 0 && x.type == DestroyNotify && x.xdestroywindow.window == watched;
 }
 
-void x11_note_event(const SDL_Event& event) {
-    if (event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11) return;
+bool x11_note_event(const SDL_Event& event) {
+    if (event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11) return false;
     const XEvent& x = event.syswm.msg->msg.x11.event;
-    if (watched != 0 && x.type == ConfigureNotify && x.xconfigure.window == watched) {
-        real_width = x.xconfigure.width;
-        real_height = x.xconfigure.height;
-    }
+    if (watched == 0) return false;
+    if (x.type == Expose && x.xexpose.window == watched) return true;
+    if (x.type != ConfigureNotify || x.xconfigure.window != watched) return false;
+    const bool resized = x.xconfigure.width != real_width || x.xconfigure.height != real_height;
+    real_width = x.xconfigure.width;
+    real_height = x.xconfigure.height;
+    return resized;
 }
 
 bool x11_window_size(int& width, int& height) {

@@ -18,8 +18,10 @@ void x11_on_display_gone(void (*last_words)());
 // An SDL_SYSWMEVENT: whether it tells that the watched window was destroyed.
 bool x11_window_destroyed(const SDL_Event& event);
 
-// Notes what an SDL_SYSWMEVENT tells of the watched window's size.
-void x11_note_event(const SDL_Event& event);
+// Notes what an SDL_SYSWMEVENT tells of the watched window's size: true when
+// the window's size changed or a part of it was exposed, so that it needs its
+// whole picture again.
+bool x11_note_event(const SDL_Event& event);
 
 // The watched window's size as the X server has it: what the window really
 // covers. SDL takes the window to be the whole display as soon as it asks for

@@ -135,6 +135,24 @@ for toggle in "after F11" "after F11 again"; do
     expect_picture " $toggle"
 done
 
+# Full screen and back in quick succession and resized twice, while busy
+# loops load every core: however late and in whatever order the window
+# system's events come, the next presentations show the whole picture.
+busy=()
+for _ in $(seq $((2 * $(nproc)))); do
+    sh -c 'while :; do :; done' &
+    busy+=($!)
+done
+xdotool key F11 key F11 || fail "could not press F11"
+xdotool windowsize "$window" 700 500 || fail "could not resize the window"
+sleep 0.3
+xdotool key F11 sleep 0.05 key F11 || fail "could not press F11"
+xdotool windowsize "$window" 960 720 || fail "could not resize the window"
+sleep 1
+kill "${busy[@]}"
+wait "${busy[@]}" 2>/dev/null
+expect_picture " after full screen and resizes under load"
+
 "$close_window" "$window" || fail "could not send the close request"
 expect_exit "its window was closed"
 
