@@ -91,12 +91,12 @@ void notes_queued() {
     wake_sound_thread();
 }
 
-bool player_idle() {
+bool nothing_to_play() {
     const NoteQueueView queue = note_queue_view();
     return !queue.sounding && queue.count == 0;
 }
 
-void say(const char* line) {
+void tell_player(const char* line) {
     if (std::strcmp(line, "sound is back") == 0)
         std::fprintf(stderr, "plinkvort: sound is back\n");
     else
@@ -136,7 +136,7 @@ void run_sound_thread(pa_mainloop* loop) {
     outputs[count++] = sdl_device_output(fill);
     // Opened at once, so that a missing device is said at the start; a
     // server's stream stays corked until notes come.
-    sound_owner_start(outputs, count, steady_ns(), true, say);
+    sound_owner_start(outputs, count, steady_ns(), true, tell_player);
     while (!sound_owner_abandoned()) {
         bool notes = false, suspended = false;
         {
@@ -235,7 +235,7 @@ SoundCounts sdl_audio_counts() {
 void sdl_audio_wait_for_player() {
     if (!audio_open) sdl_audio_open();
     // A player with nothing to play has no tick to wait for.
-    if (player_idle()) return;
+    if (nothing_to_play()) return;
     if (sound_owner_abandoned()) {
         std::this_thread::sleep_for(ALONE_STEP);
         sound_owner_run_alone(steady_ns());
