@@ -11,13 +11,16 @@
 const VIBRATE_MS = 12;
 
 class TouchButton {
-  // hold(pcKey, down): the button began or stopped holding its key.
-  constructor(element, hold, pressed) {
+  // hold(pcKey, down): the button began or stopped holding its key;
+  // pressed(button) and released(button) when it did.
+  constructor(element, hold, pressed, released) {
     this.element = element;
     this.key = pcKeyForEvent({ code: element.dataset.code });
+    this.paddle = 'paddle' in element.dataset;  // Left or Right
     this.fingers = new Set();  // pointer ids down on it
     this.hold = hold;
     this.pressed = pressed;
+    this.released = released;
     const add = (event) => {
       event.preventDefault();
       // A touch captures its pointer to the button it began on; let go of
@@ -47,7 +50,7 @@ class TouchButton {
     this.fingers.add(finger);
     if (this.fingers.size > 1) return;
     this.element.classList.add('down');
-    this.pressed();
+    this.pressed(this);
     this.hold(this.key, true);
   }
 
@@ -55,6 +58,13 @@ class TouchButton {
     if (!this.fingers.delete(finger) || this.fingers.size) return;
     this.element.classList.remove('down');
     this.hold(this.key, false);
+    this.released(this);
+  }
+
+  // Held on, the key goes up and down again: the game sees it pressed anew.
+  pressAgain() {
+    this.hold(this.key, false);
+    this.hold(this.key, true);
   }
 
   // The host has let go of the key already (the page went away).
@@ -73,7 +83,7 @@ class TouchControls {
     this.coarse = window.matchMedia('(pointer: coarse)');
     this.touched = false;
     this.buttons = [...this.container.querySelectorAll('button[data-code]')].map(
-      (element) => new TouchButton(element, hold, () => this.vibrate()));
+      (element) => new TouchButton(element, hold, () => this.vibrate(), (button) => this.rolledOff(button)));
     this.coarse.addEventListener('change', () => this.update());
     const touchSeen = (event) => {
       if (event.type === 'pointerdown' && event.pointerType !== 'touch') return;
@@ -113,6 +123,17 @@ class TouchControls {
     document.body.classList.toggle('touch', shown);
     if (!shown) this.letGo();
     this.onShow(shown);
+  }
+
+  // A thumb rolled from one paddle button to the other: the game steers by
+  // the key it read last, so the first letting go would stop the paddle
+  // until the keyboard's repeat of the other (half a second after its
+  // press). The one still held presses its key again, and the paddle moves
+  // on at once.
+  rolledOff(button) {
+    if (!button.paddle) return;
+    const other = this.buttons.find((each) => each.paddle && each !== button && each.fingers.size);
+    if (other) other.pressAgain();
   }
 
   vibrate() {

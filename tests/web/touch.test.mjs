@@ -127,6 +127,39 @@ test('a journey by touch alone: Options and back, a game, the paddle held, pause
   assert.deepEqual(page.errors, []);
 });
 
+// The game steers by the key it read last: a thumb rolled from one paddle
+// button onto the other, lifting the first, would leave the release of the
+// first as that key, and the paddle would stand until the keyboard repeated
+// the other half a second after its press. The one still held is pressed
+// anew instead.
+test('a thumb rolled from one paddle button to the other keeps the paddle moving, both ways', async () => {
+  const page = await openPhone();
+  const fingers = await fingersOn(page);
+  await waitForPicture(page, titleScreen(), 'the title screen');
+  await startGameByTouch(page, fingers);
+  // Once the ball is back off the paddle, on its way up to the bricks.
+  await page.waitForTimeout(450);
+  await recordKeys(page);
+  const key = { Left: LEFT, Right: RIGHT };
+  for (const [from, to] of [['Left', 'Right'], ['Right', 'Left']]) {
+    await fingers.down(1, await centreOf(page, from));
+    await page.waitForTimeout(150);
+    await fingers.down(2, await centreOf(page, to));
+    await page.waitForTimeout(30);
+    await fingers.up(1);
+    const rolled = await paddleLeft(page);
+    await page.waitForTimeout(150);
+    const after = await paddleLeft(page);
+    await fingers.up(2);
+    await page.waitForTimeout(50);
+    assert.deepEqual(await sentKeys(page), [[key[from], true], [key[to], true], [key[from], false],
+      [key[to], false], [key[to], true], [key[to], false]], `rolled from ${from} to ${to}: ${to} pressed anew`);
+    assert.ok(to === 'Right' ? after > rolled : after < rolled,
+      `the paddle moves on ${to.toLowerCase()} once ${from} is lifted (${rolled} -> ${after})`);
+  }
+  assert.deepEqual(page.errors, []);
+});
+
 test('two fingers on one button, or a key and a finger, hold the key once', async () => {
   const page = await openPhone();
   await recordKeys(page);
