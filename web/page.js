@@ -60,6 +60,15 @@ class ProgramRun {
     return null;
   }
 
+  // The make codes the game's options bind to the paddle, [left, right]
+  // (web_paddle_keys, which the program exports beside the host), or null
+  // before the program runs and while it replays.
+  paddleKeys() {
+    if (!this.wasm || this.replay) return null;
+    const keys = this.wasm._web_paddle_keys();
+    return [keys & 0xff, keys >> 8];
+  }
+
   // Another run takes the page: this one never goes on.
   stop() {
     this.ended = true;
@@ -168,7 +177,11 @@ class Page {
     this.pressed = new Map();  // event.code -> the PC key its keydown stood for
     this.pads = new GamepadReader((call) => this.run && !this.run.replay && this.run.deliver(call));
     this.hint = new FirstVisitHint();
-    this.touch = new TouchControls((key, down) => this.touchKey(key, down), (shown) => this.hint.describe(shown));
+    this.touch = new TouchControls({
+      hold: (key, down) => this.touchKey(key, down),
+      onShow: (shown) => this.hint.describe(shown),
+      paddleKeys: () => (this.run ? this.run.paddleKeys() : null),
+    });
     this.hint.describe(this.touch.shown);
     this.help = new HelpPanel(this.touch, () => this.checkAway());
     this.focused = true;

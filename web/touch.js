@@ -11,16 +11,15 @@
 const VIBRATE_MS = 12;
 
 class TouchButton {
-  // hold(pcKey, down): the button began or stopped holding its key;
-  // pressed(button) and released(button) when it did.
-  constructor(element, hold, pressed, released) {
+  // controls: the TouchControls, told when the button presses its key and
+  // lets it go, and asked which key that is.
+  constructor(element, controls) {
     this.element = element;
     this.key = pcKeyForEvent({ code: element.dataset.code });
-    this.paddle = 'paddle' in element.dataset;  // Left or Right
+    this.paddle = element.dataset.paddle || null;  // 'left' or 'right' for the paddle's buttons
+    this.held = null;  // the PC key it holds down
     this.fingers = new Set();  // pointer ids down on it
-    this.hold = hold;
-    this.pressed = pressed;
-    this.released = released;
+    this.controls = controls;
     const add = (event) => {
       event.preventDefault();
       // A touch captures its pointer to the button it began on; let go of
@@ -50,21 +49,22 @@ class TouchButton {
     this.fingers.add(finger);
     if (this.fingers.size > 1) return;
     this.element.classList.add('down');
-    this.pressed(this);
-    this.hold(this.key, true);
+    this.controls.vibrate();
+    this.held = this.controls.keyFor(this);
+    this.controls.hold(this.held, true);
   }
 
   release(finger) {
     if (!this.fingers.delete(finger) || this.fingers.size) return;
     this.element.classList.remove('down');
-    this.hold(this.key, false);
-    this.released(this);
+    this.controls.hold(this.held, false);
+    this.controls.rolledOff(this);
   }
 
   // Held on, the key goes up and down again: the game sees it pressed anew.
   pressAgain() {
-    this.hold(this.key, false);
-    this.hold(this.key, true);
+    this.controls.hold(this.held, false);
+    this.controls.hold(this.held, true);
   }
 
   // The host has let go of the key already (the page went away).
@@ -76,14 +76,17 @@ class TouchButton {
 
 class TouchControls {
   // hold(pcKey, down) for each button's key; onShow(shown) when they show or
-  // go.
-  constructor(hold, onShow) {
+  // go; paddleKeys() the make codes the game's options bind to the paddle,
+  // [left, right], or null while the game cannot say.
+  constructor({ hold, onShow, paddleKeys }) {
     this.container = document.getElementById('touch');
+    this.hold = hold;
     this.onShow = onShow;
+    this.paddleKeys = paddleKeys;
     this.coarse = window.matchMedia('(pointer: coarse)');
     this.touched = false;
     this.buttons = [...this.container.querySelectorAll('button[data-code]')].map(
-      (element) => new TouchButton(element, hold, () => this.vibrate(), (button) => this.rolledOff(button)));
+      (element) => new TouchButton(element, this));
     this.coarse.addEventListener('change', () => this.update());
     const touchSeen = (event) => {
       if (event.type === 'pointerdown' && event.pointerType !== 'touch') return;
@@ -123,6 +126,18 @@ class TouchControls {
     document.body.classList.toggle('touch', shown);
     if (!shown) this.letGo();
     this.onShow(shown);
+  }
+
+  // The PC key a button holds as it goes down. Left and Right steer the
+  // paddle whatever keys the options bound to it: the key of that make code,
+  // as the touch button with it sends it (the arrows with their prefix), or
+  // else the plain key.
+  keyFor(button) {
+    const bound = button.paddle && this.paddleKeys();
+    if (!bound) return button.key;
+    const make = bound[button.paddle === 'left' ? 0 : 1];
+    const same = this.buttons.find((each) => (each.key & 0xff) === make);
+    return same ? same.key : make;
   }
 
   // A thumb rolled from one paddle button to the other: the game steers by
