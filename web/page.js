@@ -174,6 +174,7 @@ class Page {
     this.dirtyFirst = this.dirtyEnd = null;  // rows of `image` not yet on the canvas
     this.speaker = new SpeakerOutput(this.testHooks);
     this.speaker.onStateChange = () => this.showSoundHint();
+    this.showSoundHint();
     this.pressed = new Map();  // event.code -> the PC key its keydown stood for
     this.pads = new GamepadReader((call) => this.run && !this.run.replay && this.run.deliver(call));
     this.hint = new FirstVisitHint();
@@ -391,7 +392,11 @@ class Page {
 }
 
 if (typeof WebAssembly !== 'object') {
-  document.getElementById('sound-hint').textContent = 'PlinkVORT needs a browser with WebAssembly.';
+  const note = document.getElementById('sound-hint');
+  note.textContent = 'PlinkVORT needs a browser with WebAssembly.';
+  note.hidden = false;
 } else {
   window.plinkvort = new Page();
 }
+// The program runs: web/loader.js takes its note away.
+document.dispatchEvent(new Event('plinkvort-started'));
