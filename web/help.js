@@ -28,17 +28,36 @@ class HelpPanel {
 
   get open() { return this.dialog.open; }
 
+  // The README's key table whole, and its rows with touch buttons as the
+  // touch buttons' own table.
   fillTable() {
-    const body = this.dialog.querySelector('tbody');
-    for (const row of KEY_TABLE) {
-      const line = document.createElement('tr');
-      for (const text of [row.key, row.controller, row.touch, row.does]) {
-        const cell = document.createElement('td');
-        cell.textContent = text;
-        line.append(cell);
+    const fill = (body, rows) => {
+      for (const cells of rows) {
+        const line = document.createElement('tr');
+        for (const text of cells) {
+          const cell = document.createElement('td');
+          cell.textContent = text;
+          line.append(cell);
+        }
+        body.append(line);
       }
-      body.append(line);
-    }
+    };
+    fill(this.dialog.querySelector('#help-keys tbody'),
+      KEY_TABLE.map((row) => [row.key, row.controller, row.touch, row.does]));
+    fill(this.dialog.querySelector('#help-touch tbody'),
+      KEY_TABLE.filter((row) => row.touch).map((row) => [row.touch, row.does]));
+  }
+
+  // On a desktop the keys come first; under the touch buttons, the touch
+  // buttons, their settings and the replays, and the keys after them,
+  // folded.
+  arrange(touch) {
+    const keys = document.getElementById('help-keys');
+    const touchPart = document.getElementById('help-touch');
+    touchPart.hidden = !touch;
+    keys.open = !touch;
+    if (touch) document.getElementById('replays').after(keys);
+    else touchPart.after(keys);
   }
 
   toggle() {
@@ -48,6 +67,7 @@ class HelpPanel {
 
   show() {
     if (this.open) return;
+    this.arrange(this.touch.shown);
     document.getElementById('touch-setting').checked = this.touch.shown;
     const vibrateSetting = document.getElementById('vibrate-setting');
     vibrateSetting.checked = this.touch.vibrates;

@@ -180,7 +180,10 @@ class Page {
     this.hint = new FirstVisitHint();
     this.touch = new TouchControls({
       hold: (key, down) => this.touchKey(key, down),
-      onShow: (shown) => this.hint.describe(shown),
+      onShow: (shown) => {
+        this.hint.describe(shown);
+        this.describeSoundHint(shown);
+      },
       paddleKeys: () => (this.run ? this.run.paddleKeys() : null),
     });
     this.hint.describe(this.touch.shown);
@@ -226,6 +229,7 @@ class Page {
     document.body.classList.remove('ended');
     this.run = run;
     this.replays.adopted(run);
+    this.describeSoundHint(this.touch.shown);
   }
 
   fail(why) {
@@ -266,6 +270,15 @@ class Page {
     if (this.testHooks.fullScreenSwitch) this.testHooks.fullScreenSwitch();
     else if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
     else if (document.documentElement.requestFullscreen) document.documentElement.requestFullscreen().catch(() => {});
+  }
+
+  // What starts the sound: a tap under the touch buttons; a key would stop
+  // a replay, so only a click (or a tap on the picture) starts its sound.
+  describeSoundHint(touch) {
+    const replay = !!(this.run && this.run.replay);
+    let words = replay ? 'Click for sound (a key stops the replay)' : 'Click or press a key for sound';
+    if (touch) words = replay ? 'Tap the picture for sound (a button stops the replay)' : 'Tap for sound';
+    document.getElementById('sound-hint').textContent = words;
   }
 
   showSoundHint() { document.getElementById('sound-hint').hidden = this.speaker.unlocked; }

@@ -109,9 +109,6 @@ class Replays {
   adopted(run) {
     if (!run.replay || !run.replay.link) this.forgetLink();
     this.page.help.close();
-    // A key would stop a replay: only a click starts its sound.
-    document.getElementById('sound-hint').textContent =
-      run.replay ? 'Click for sound (a key stops the replay)' : 'Click or press a key for sound';
   }
 
   // A key while a replay plays: full screen switches as ever, the modifiers
