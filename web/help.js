@@ -3,11 +3,10 @@
 // and the page's own settings; the first visit shows a one-line hint until
 // the first key. While the panel is open the page counts as away, so the
 // game stands still.
-/* global KEY_TABLE, readSetting, writeSetting */
-/* exported HelpPanel, FirstVisitHint */
-'use strict';
+import { KEY_TABLE } from '@generated/key_table';
+import { readSetting, writeSetting } from './settings.js';
 
-class HelpPanel {
+export class HelpPanel {
   // touch: the TouchControls, for their settings; onChange() when the panel
   // opens or closes.
   constructor(touch, onChange) {
@@ -99,7 +98,7 @@ class HelpPanel {
 
 // The one-line hint of a first visit: which keys play and where help is. It
 // goes at the first key that reaches the game; a later visit does without.
-class FirstVisitHint {
+export class FirstVisitHint {
   constructor() {
     this.note = document.getElementById('first-hint');
     this.showing = readSetting('visited') === null;

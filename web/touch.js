@@ -3,9 +3,8 @@
 // show on a device whose main pointer is coarse or once the page has been
 // touched, or when the player turns them on in the help panel; never on a
 // desktop with a mouse unless asked. The layout around them is page.css's.
-/* global pcKeyForEvent, readSetting, writeSetting */
-/* exported TouchControls */
-'use strict';
+import { pcKeyForEvent } from './keys.js';
+import { readSetting, writeSetting } from './settings.js';
 
 // How long a press vibrates, where the browser can.
 const VIBRATE_MS = 12;
@@ -74,7 +73,7 @@ class TouchButton {
   }
 }
 
-class TouchControls {
+export class TouchControls {
   // hold(pcKey, down) for each button's key; onShow(shown) when they show or
   // go; paddleKeys() the make codes the game's options bind to the paddle,
   // [left, right], or null while the game cannot say.
