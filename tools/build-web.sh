@@ -12,6 +12,8 @@ tools/install-deps.sh web
 tools/web-packages.sh bundler
 # Debian's emscripten runs its optimizer on node with Debian's modules.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-emcmake cmake -S . -B build-web/cmake -DCMAKE_BUILD_TYPE=Release -DPLINKVORT_WEB_OUTPUT="$PWD/build-web/page" \
-  -DPLINKVORT_WEB_TEST_OUTPUT="$PWD/build-web/test-page" >/dev/null
+out=$PWD/build-web/page
+test_out=$PWD/build-web/test-page
+emcmake cmake -S . -B build-web/cmake -DCMAKE_BUILD_TYPE=Release -DPLINKVORT_WEB_OUTPUT="$out" \
+  -DPLINKVORT_WEB_TEST_OUTPUT="$test_out" >/dev/null
 cmake --build build-web/cmake -j"$(nproc)"
