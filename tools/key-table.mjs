@@ -36,10 +36,9 @@ export function keyTableRows(markdown, name = 'README.md') {
 
 export function keyTableScript(rows) {
   return '// The keys, the game controller and the touch buttons: the README\'s key\n' +
-    '// table, written out by tools/key-table.mjs when the page is built.\n' +
-    '/* exported KEY_TABLE */\n' +
-    '\'use strict\';\n\n' +
-    `const KEY_TABLE = ${JSON.stringify(rows, null, 2)};\n`;
+    '// table, written out by tools/key-table.mjs when the page is built; the\n' +
+    '// page\'s modules import it as @generated/key_table.\n' +
+    `export const KEY_TABLE = ${JSON.stringify(rows, null, 2)};\n`;
 }
 
 if (process.argv[1] && resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {

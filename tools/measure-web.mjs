@@ -16,7 +16,8 @@
 //     browser's style and layout passes at the title menu and paused.
 //   node tools/measure-web.mjs [SECONDS [SILENCES]]   (defaults 10 and 100)
 // PLINKVORT_SOUND_SERVER_PIDS names the sound server's processes (blank for
-// none); PLINKVORT_WEB_DIR the page's folder (default build-web/page/).
+// none); PLINKVORT_WEB_DIR the page's folder (default build-web/test-page/, the
+// player's page with the test hooks the measurements read).
 import { readFileSync, readdirSync } from 'node:fs';
 import { openGame, startBrowser, startServer, tap } from '../tests/web/support.mjs';
 import { PHONE, fingersOn, touchTap } from '../tests/web/touch_support.mjs';

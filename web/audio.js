@@ -14,9 +14,6 @@
 // (a few milliseconds, usually well inside the lead below) and are then
 // scheduled where they would have been; what the output could no longer play
 // in time is left out, so the sound joins where the game is.
-/* exported SpeakerOutput */
-'use strict';
-
 const SAMPLE_RATE = 48000;
 // From a moment of the game's clock to the moment it is heard: room for the
 // longest stretch between two hand-overs (the host hands samples over every
@@ -35,8 +32,8 @@ const IDLE_SUSPEND_S = 1;
 // at most (only the last few milliseconds can still be played in time).
 const MOST_HELD_S = 0.25;
 
-class SpeakerOutput {
-  // hooks: the page's TestHooks, told of every batch scheduled.
+export class SpeakerOutput {
+  // hooks: the test build's TestHooks, told of every batch scheduled, or null.
   constructor(hooks) {
     this.hooks = hooks;
     this.context = null;
@@ -181,7 +178,7 @@ class SpeakerOutput {
       const when = this.schedule(samples.subarray(skip), endSeconds, nowSeconds);
       if (heardFromMs === null) heardFromMs = performance.now() + (when - this.heardNow()) * 1000;
     }
-    if (heardFromMs !== null)
+    if (heardFromMs !== null && this.hooks)
       this.hooks.soundResumed(performance.now() - this.resumeAsked, heardFromMs - noteStartMs);
     this.watchIdle();
   }
@@ -211,8 +208,10 @@ class SpeakerOutput {
     source.start(when);
     this.lastEnd = Math.max(this.lastEnd, when + count / SAMPLE_RATE);
     // From a moment of game time to the moment it is heard.
-    this.hooks.lastSoundLatency = nowSeconds + this.offset - heard;
-    this.hooks.soundScheduled(samples, endSeconds, when);
+    if (this.hooks) {
+      this.hooks.lastSoundLatency = nowSeconds + this.offset - heard;
+      this.hooks.soundScheduled(samples, endSeconds, when);
+    }
     return when;
   }
 }

@@ -10,9 +10,6 @@
 // page that waited for any other sign of a pad would never hear of one: the
 // page listens while it has focus and is shown, and not while it is away;
 // getGamepads() is first called once a pad was announced.
-/* exported GamepadReader */
-'use strict';
-
 // How often connected pads are read: the Gamepad API has no events for
 // buttons, so pads are polled, and only while one is connected.
 const PAD_POLL_MS = 16;
@@ -32,7 +29,7 @@ function heldButtons(pad) {
   return buttons;
 }
 
-class GamepadReader {
+export class GamepadReader {
   // deliver(call): call(wasm module) for the program's run.
   constructor(deliver) {
     this.deliver = deliver;

@@ -3,11 +3,10 @@
 // and the page's own settings; the first visit shows a one-line hint until
 // the first key. While the panel is open the page counts as away, so the
 // game stands still.
-/* global KEY_TABLE, readSetting, writeSetting */
-/* exported HelpPanel, FirstVisitHint */
-'use strict';
+import { KEY_TABLE } from '@generated/key_table';
+import { readSetting, writeSetting } from './settings.js';
 
-class HelpPanel {
+export class HelpPanel {
   // touch: the TouchControls, for their settings; onChange() when the panel
   // opens or closes.
   constructor(touch, onChange) {
@@ -28,17 +27,36 @@ class HelpPanel {
 
   get open() { return this.dialog.open; }
 
+  // The README's key table whole, and its rows with touch buttons as the
+  // touch buttons' own table.
   fillTable() {
-    const body = this.dialog.querySelector('tbody');
-    for (const row of KEY_TABLE) {
-      const line = document.createElement('tr');
-      for (const text of [row.key, row.controller, row.touch, row.does]) {
-        const cell = document.createElement('td');
-        cell.textContent = text;
-        line.append(cell);
+    const fill = (body, rows) => {
+      for (const cells of rows) {
+        const line = document.createElement('tr');
+        for (const text of cells) {
+          const cell = document.createElement('td');
+          cell.textContent = text;
+          line.append(cell);
+        }
+        body.append(line);
       }
-      body.append(line);
-    }
+    };
+    fill(this.dialog.querySelector('#help-keys tbody'),
+      KEY_TABLE.map((row) => [row.key, row.controller, row.touch, row.does]));
+    fill(this.dialog.querySelector('#help-touch tbody'),
+      KEY_TABLE.filter((row) => row.touch).map((row) => [row.touch, row.does]));
+  }
+
+  // On a desktop the keys come first; under the touch buttons, the touch
+  // buttons, their settings and the replays, and the keys after them,
+  // folded.
+  arrange(touch) {
+    const keys = document.getElementById('help-keys');
+    const touchPart = document.getElementById('help-touch');
+    touchPart.hidden = !touch;
+    keys.open = !touch;
+    if (touch) document.getElementById('replays').after(keys);
+    else touchPart.after(keys);
   }
 
   toggle() {
@@ -48,6 +66,7 @@ class HelpPanel {
 
   show() {
     if (this.open) return;
+    this.arrange(this.touch.shown);
     document.getElementById('touch-setting').checked = this.touch.shown;
     const vibrateSetting = document.getElementById('vibrate-setting');
     vibrateSetting.checked = this.touch.vibrates;
@@ -79,7 +98,7 @@ class HelpPanel {
 
 // The one-line hint of a first visit: which keys play and where help is. It
 // goes at the first key that reaches the game; a later visit does without.
-class FirstVisitHint {
+export class FirstVisitHint {
   constructor() {
     this.note = document.getElementById('first-hint');
     this.showing = readSetting('visited') === null;

@@ -2,9 +2,6 @@
 // codes, with the 224 prefix for the cursor block. What they then mean (F11
 // and Alt+Enter for the host, keys held by the keyboard and the pads) is the
 // web host's to say (devices/web/web_input.cpp).
-/* exported pcKeyForEvent, isEnter */
-'use strict';
-
 // Letters go by the key's label, so the key that types y is Y wherever the
 // layout puts it.
 const LETTER_MAKE_CODES = {
@@ -40,7 +37,7 @@ const POSITION_KEYS = {
 const pcKey = (make, extended) => make | (extended ? 256 : 0);
 
 // The PC key a browser key event stands for, or null.
-function pcKeyForEvent(event) {
+export function pcKeyForEvent(event) {
   const label = event.key && event.key.length === 1 ? event.key.toLowerCase() : '';
   if (LETTER_MAKE_CODES[label]) return pcKey(LETTER_MAKE_CODES[label], false);
   const position = /^Key([A-Z])$/.exec(event.code || '');
@@ -50,4 +47,4 @@ function pcKeyForEvent(event) {
 }
 
 // Enter, on the main keys or the keypad ("Play again" takes it too).
-const isEnter = (code) => code === 'Enter' || code === 'NumpadEnter';
+export const isEnter = (code) => code === 'Enter' || code === 'NumpadEnter';

@@ -2,10 +2,17 @@
 // sleeps and its pictures), the canvas, full screen, the sound hint, the keys,
 // pads, touch buttons and focus handed to the web host, the help panel, and
 // "Play again". Replays (saving, sharing and watching recordings) are
-// web/replays.js's.
-/* global createPlinkvort, pcKeyForEvent, isEnter, GamepadReader, SpeakerOutput, TestHooks, TouchControls,
-   HelpPanel, FirstVisitHint, Replays */
-'use strict';
+// web/replays.js's, which knows nothing of the page: the page hands it what
+// it needs. What the tests watch (web/test_hooks.js) is handed in by the
+// tests' build alone; the player's page has none.
+import { SpeakerOutput } from './audio.js';
+import { GamepadReader } from './gamepad.js';
+import { FirstVisitHint, HelpPanel } from './help.js';
+import { isEnter, pcKeyForEvent } from './keys.js';
+import { keepForOffline } from './offline.js';
+import { startProgram } from './program.js';
+import { Replays, endedWords, recordingFileName, replayKeyAction } from './replays.js';
+import { TouchControls } from './touch.js';
 
 // A display frame at 60 Hz, in milliseconds.
 const FRAME_MS = 1000 / 60;
@@ -43,7 +50,7 @@ class ProgramRun {
   // The recording this run replays, for the host (devices/web/web_replay.h).
   replaySize() { return this.replay ? Math.min(this.replay.size, 0x7fffffff) : -1; }
   replayCopy(heap, to, count) { heap.set(this.replay.bytes.subarray(0, count), to); }
-  replayChecked(reason) { this.page.replays.checked(this, reason); }
+  replayChecked(reason) { this.page.replayChecked(this, reason); }
   replayEnded(how, words) { this.replayOutcome = { how, words }; }
   takeRecording(bytes) { this.taken = bytes.slice(); }
 
@@ -58,6 +65,15 @@ class ProgramRun {
       await new Promise((done) => setTimeout(done, 5));
     }
     return null;
+  }
+
+  // The make codes the game's options bind to the paddle, [left, right]
+  // (web_paddle_keys, which the program exports beside the host), or null
+  // before the program runs and while it replays.
+  paddleKeys() {
+    if (!this.wasm || this.replay) return null;
+    const keys = this.wasm._web_paddle_keys();
+    return [keys & 0xff, keys >> 8];
   }
 
   // Another run takes the page: this one never goes on.
@@ -79,7 +95,7 @@ class ProgramRun {
     const queued = call(this.wasm);
     if (queued > 0) {
       this.page.hint.gone();
-      this.page.testHooks.keysReachedGame(this.wasm, queued);
+      this.page.testHooks?.keysReachedGame(this.wasm, queued);
       this.wake();
     }
   }
@@ -117,7 +133,7 @@ class ProgramRun {
       if (this.sleeper !== wake) return;
       this.sleeper = null;
       if (timer !== null) clearTimeout(timer);
-      if (this.wakeAt !== null) this.page.testHooks.wokeUp(asleepFrom, performance.now() - this.wakeAt);
+      if (this.wakeAt !== null) this.page.testHooks?.wokeUp(asleepFrom, performance.now() - this.wakeAt);
       wakeUp();
     };
     this.sleeper = wake;
@@ -157,18 +173,27 @@ class ProgramRun {
 }
 
 class Page {
-  constructor() {
-    this.testHooks = new TestHooks();
+  // testHooks: the tests' TestHooks, or null.
+  constructor(testHooks) {
+    this.testHooks = testHooks;
     this.canvas = document.getElementById('screen');
     this.context = this.canvas.getContext('2d', { alpha: false });
     this.image = null;
     this.dirtyFirst = this.dirtyEnd = null;  // rows of `image` not yet on the canvas
     this.speaker = new SpeakerOutput(this.testHooks);
     this.speaker.onStateChange = () => this.showSoundHint();
+    this.showSoundHint();
     this.pressed = new Map();  // event.code -> the PC key its keydown stood for
     this.pads = new GamepadReader((call) => this.run && !this.run.replay && this.run.deliver(call));
     this.hint = new FirstVisitHint();
-    this.touch = new TouchControls((key, down) => this.touchKey(key, down), (shown) => this.hint.describe(shown));
+    this.touch = new TouchControls({
+      hold: (key, down) => this.touchKey(key, down),
+      onShow: (shown) => {
+        this.hint.describe(shown);
+        this.describeSoundHint(shown);
+      },
+      paddleKeys: () => (this.run ? this.run.paddleKeys() : null),
+    });
     this.hint.describe(this.touch.shown);
     this.help = new HelpPanel(this.touch, () => this.checkAway());
     this.focused = true;
@@ -181,7 +206,14 @@ class Page {
       const task = this.posted.shift();
       if (task) task();
     };
-    this.replays = new Replays(this);
+    this.replays = new Replays({
+      watch: (replay) => {
+        this.help.close();
+        this.startRun(replay);
+      },
+      runSoFar: () => this.runSoFar(),
+      noteShown: () => this.help.close(),
+    });
     this.listen();
     this.startRun(this.replays.fromLink());
   }
@@ -196,8 +228,8 @@ class Page {
   startRun(replay = null) {
     const run = new ProgramRun(this, replay);
     if (!replay) this.adopt(run);
-    this.testHooks.runsStarted += 1;
-    createPlinkvort({
+    if (this.testHooks) this.testHooks.runsStarted += 1;
+    startProgram({
       page: run,
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
@@ -211,7 +243,10 @@ class Page {
     document.getElementById('ended').hidden = true;
     document.body.classList.remove('ended');
     this.run = run;
-    this.replays.adopted(run);
+    // The link the page was opened with goes once something else plays.
+    if (!run.replay || !run.replay.link) this.replays.forgetLink();
+    this.help.close();
+    this.describeSoundHint(this.touch.shown);
   }
 
   fail(why) {
@@ -245,13 +280,22 @@ class Page {
     }
     this.context.putImageData(this.image, 0, 0, 0, this.dirtyFirst, width, this.dirtyEnd - this.dirtyFirst);
     this.dirtyFirst = this.dirtyEnd = null;
-    this.testHooks.pictureDrawn();
+    this.testHooks?.pictureDrawn();
   }
 
   toggleFullScreen() {
-    if (this.testHooks.fullScreenSwitch) this.testHooks.fullScreenSwitch();
+    if (this.testHooks?.fullScreenSwitch) this.testHooks.fullScreenSwitch();
     else if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
     else if (document.documentElement.requestFullscreen) document.documentElement.requestFullscreen().catch(() => {});
+  }
+
+  // What starts the sound: a tap under the touch buttons; a key would stop
+  // a replay, so only a click (or a tap on the picture) starts its sound.
+  describeSoundHint(touch) {
+    const replay = !!(this.run && this.run.replay);
+    let words = replay ? 'Click for sound (a key stops the replay)' : 'Click or press a key for sound';
+    if (touch) words = replay ? 'Tap the picture for sound (a button stops the replay)' : 'Tap for sound';
+    document.getElementById('sound-hint').textContent = words;
   }
 
   showSoundHint() { document.getElementById('sound-hint').hidden = this.speaker.unlocked; }
@@ -259,10 +303,43 @@ class Page {
   // The text screen the game left stays in view, "Play again" beside it with
   // the focus: Enter or a tap starts a new run.
   showEnded() {
-    this.replays.showEnded(this.run);
+    const { text, words, again } = endedWords(this.run.replay, this.run.replayOutcome);
+    document.getElementById('ended-text').textContent = text;
+    document.getElementById('ended-words').textContent = words;
+    document.getElementById('play-again').textContent = again;
     document.body.classList.add('ended');
     document.getElementById('ended').hidden = false;
     document.getElementById('play-again').focus();
+  }
+
+  // The program has read the recording of `run`: refused for `reason`, or
+  // accepted (''), when the run takes the page.
+  replayChecked(run, reason) {
+    if (!reason) {
+      this.adopt(run);
+      return;
+    }
+    this.replays.refused(run.replay.label, reason);
+    if (run.replay.link) this.replays.forgetLink();
+    if (!this.run) this.startRun();  // opened on a link refused: the game plays
+  }
+
+  // The replay playing stops where it stands (a key or a touch button).
+  stopReplay() {
+    this.run.stop();
+    this.run.replayOutcome = { how: 'stopped' };
+    this.showEnded();
+  }
+
+  // The run going on, for saving and sharing: the recording being watched
+  // (under its own name), or the run's own so far.
+  runSoFar() {
+    const run = this.run;
+    if (!run) return null;
+    return {
+      fileName: run.replay ? run.replay.fileName : recordingFileName(run.startDate),
+      recording: () => run.recording(),
+    };
   }
 
   // Away: hidden, without focus, or behind the help panel.
@@ -309,7 +386,7 @@ class Page {
   touchKey(key, down) {
     if (!this.run) return;
     if (this.run.replay && !this.run.ended) {
-      if (down) this.replays.stopReplay();
+      if (down) this.stopReplay();
       return;
     }
     if (this.run.ended) {
@@ -346,7 +423,11 @@ class Page {
         return;
       }
       if (this.run.replay) {
-        this.replays.keyDuringReplay(event);
+        const action = replayKeyAction(event);
+        if (!action) return;
+        event.preventDefault();
+        if (action === 'stop') this.stopReplay();
+        else if (!event.repeat) this.toggleFullScreen();
         return;
       }
       const games = this.keyEvent(event, true);
@@ -377,8 +458,19 @@ class Page {
   }
 }
 
-if (typeof WebAssembly !== 'object') {
-  document.getElementById('sound-hint').textContent = 'PlinkVORT needs a browser with WebAssembly.';
-} else {
-  window.plinkvort = new Page();
+// The page, started: `testHooks` for the tests' build (web/main_test.js).
+// Answers the Page, or null where the browser has no WebAssembly.
+export function startPage(testHooks = null) {
+  let page = null;
+  if (typeof WebAssembly !== 'object') {
+    const note = document.getElementById('sound-hint');
+    note.textContent = 'PlinkVORT needs a browser with WebAssembly.';
+    note.hidden = false;
+  } else {
+    page = new Page(testHooks);
+  }
+  window.addEventListener('load', keepForOffline);
+  // The program runs: web/loader.js takes its note away.
+  document.dispatchEvent(new Event('plinkvort-started'));
+  return page;
 }

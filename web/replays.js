@@ -5,9 +5,11 @@
 // run of its own, given the recording: the program reads and checks it before
 // it takes the place of the run going on, so a file it refuses leaves that
 // run as it was, with a message naming the file and the reason.
-/* global isEnter, pcKeyForEvent */
-/* exported Replays */
-'use strict';
+//
+// This module knows nothing of the page or of its runs: the page (web/page.js)
+// owns a Replays, hands it what it needs as functions, and asks it the words
+// of a replay's end and what a key does while one plays.
+import { isEnter, pcKeyForEvent } from './keys.js';
 
 // A recording up to this size can be shared as a link (of some 11,000
 // characters).
@@ -42,15 +44,47 @@ function recordingFromLink(hash) {
 }
 
 // The name a run's recording is saved under: when the run began, local time.
-function recordingFileName(date) {
+export function recordingFileName(date) {
   const two = (n) => String(n).padStart(2, '0');
   return `plinkvort-${date.getFullYear()}${two(date.getMonth() + 1)}${two(date.getDate())}-` +
     `${two(date.getHours())}${two(date.getMinutes())}${two(date.getSeconds())}.pvr`;
 }
 
-class Replays {
-  constructor(page) {
-    this.page = page;
+// What a key does while a replay plays: 'full-screen' (F11 and Alt+Enter,
+// as ever), null for the modifiers, the browser's shortcuts and keys that
+// are not the game's, and 'stop' for any other key of the game's.
+export function replayKeyAction(event) {
+  const code = event.code;
+  if (code === 'F11' || (isEnter(code) && event.altKey)) return 'full-screen';
+  if (event.ctrlKey || event.metaKey || MODIFIER_CODES.has(code) || pcKeyForEvent(event) === null) return null;
+  return 'stop';
+}
+
+// The words of the panel shown when a run has ended, { text, words, again }:
+// what ended, for a replay (`replay`) that did not end as recorded how
+// (`outcome`: { how, words } from the host, or { how: 'stopped' }), and the
+// button's name.
+export function endedWords(replay, outcome) {
+  let text = 'The game has ended.', words = '';
+  if (replay) {
+    if (!outcome || outcome.how === 0) text = 'The replay has ended.';
+    else if (outcome.how === 'stopped') text = 'The replay was stopped.';
+    else text = outcome.how === 1 ? 'The replay has ended.' : 'The replay did not play as recorded.';
+    if (outcome && outcome.words) words = outcome.words[0].toUpperCase() + outcome.words.slice(1) + '.';
+  }
+  return { text, words, again: replay ? 'Play' : 'Play again' };
+}
+
+export class Replays {
+  // watch(replay): a run replaying `replay` ({ bytes, size, label, fileName,
+  // link }) should start; runSoFar(): the run going on as { fileName,
+  // recording() }, whose recording() promises its bytes (null when nothing is
+  // recorded yet), or null before there is a run; noteShown(): a note about
+  // a recording refused has come up outside the help panel.
+  constructor({ watch, runSoFar, noteShown }) {
+    this.watch = watch;
+    this.runSoFar = runSoFar;
+    this.noteShown = noteShown;
     this.linkField = document.getElementById('replay-link');
     this.status = document.getElementById('replay-status');
     this.picker = document.getElementById('replay-file');
@@ -71,6 +105,8 @@ class Replays {
     return { bytes, size: bytes.length, label: 'the link', fileName: 'plinkvort-replay.pvr', link: true };
   }
 
+  // The link the page was opened with goes from the address once something
+  // else plays.
   forgetLink() {
     if (location.hash.startsWith(LINK_PREFIX)) history.replaceState(null, '', location.pathname + location.search);
   }
@@ -78,7 +114,6 @@ class Replays {
   // A file to watch: read (a file larger than any recording only by its
   // first bytes) and handed to a new run.
   async watchFile(file) {
-    this.page.help.close();
     const label = `'${file.name}'`;
     let bytes;
     try {
@@ -89,82 +124,19 @@ class Replays {
       return;
     }
     this.hideNote();
-    this.page.startRun({ bytes, size: file.size, label, fileName: file.name });
+    this.watch({ bytes, size: file.size, label, fileName: file.name });
   }
 
-  // The program has read the recording of `run`: refused for `reason`, or
-  // accepted (''), when the run takes the page.
-  checked(run, reason) {
-    if (!reason) {
-      this.page.adopt(run);
-      return;
-    }
-    this.refused(run.replay.label, reason);
-    if (run.replay.link) this.forgetLink();
-    if (!this.page.run) this.page.startRun();  // opened on a link refused: the game plays
-  }
-
-  // The page's run is now `run`: the link it was opened with goes from the
-  // address once something else plays.
-  adopted(run) {
-    if (!run.replay || !run.replay.link) this.forgetLink();
-    this.page.help.close();
-    // A key would stop a replay: only a click starts its sound.
-    document.getElementById('sound-hint').textContent =
-      run.replay ? 'Click for sound (a key stops the replay)' : 'Click or press a key for sound';
-  }
-
-  // A key while a replay plays: full screen switches as ever, the modifiers
-  // and the browser's shortcuts do nothing, and any other key of the game's
-  // stops the replay.
-  keyDuringReplay(event) {
-    const code = event.code;
-    if (code === 'F11' || (isEnter(code) && event.altKey)) {
-      event.preventDefault();
-      if (!event.repeat) this.page.toggleFullScreen();
-      return;
-    }
-    if (event.ctrlKey || event.metaKey || MODIFIER_CODES.has(code) || pcKeyForEvent(event) === null) return;
-    event.preventDefault();
-    this.stopReplay();
-  }
-
-  // The replay playing stops where it stands (a key or a touch button).
-  stopReplay() {
-    const run = this.page.run;
-    run.stop();
-    run.replayOutcome = { how: 'stopped' };
-    this.page.showEnded();
-  }
-
-  // The words and buttons of the panel shown when the run has ended: what
-  // ended, and for a replay that did not end as recorded, how (left out
-  // under the touch buttons, where the panel has one line).
-  showEnded(run) {
-    const outcome = run.replayOutcome;
-    let text = 'The game has ended.', words = '';
-    if (run.replay) {
-      if (!outcome || outcome.how === 0) text = 'The replay has ended.';
-      else if (outcome.how === 'stopped') text = 'The replay was stopped.';
-      else text = outcome.how === 1 ? 'The replay has ended.' : 'The replay did not play as recorded.';
-      if (outcome && outcome.words) words = outcome.words[0].toUpperCase() + outcome.words.slice(1) + '.';
-    }
-    document.getElementById('ended-text').textContent = text;
-    document.getElementById('ended-words').textContent = words;
-    document.getElementById('play-again').textContent = run.replay ? 'Play' : 'Play again';
-  }
-
-  // The page's run so far as a file, downloaded: the recording being
-  // watched, or the run's own, ended where it stands.
+  // The run so far as a file, downloaded: the recording being watched, or
+  // the run's own, ended where it stands.
   async save() {
-    const run = this.page.run;
+    const run = this.runSoFar();
     const bytes = await this.take(run);
     if (!bytes) return;
-    const name = run.replay ? run.replay.fileName : recordingFileName(run.startDate);
     const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
     const link = document.createElement('a');
     link.href = url;
-    link.download = name;
+    link.download = run.fileName;
     document.body.append(link);
     link.click();
     link.remove();
@@ -174,7 +146,7 @@ class Replays {
   // The link that opens the page watching the run so far, into the
   // clipboard and the box under the buttons.
   async copyLink() {
-    const bytes = await this.take(this.page.run);
+    const bytes = await this.take(this.runSoFar());
     if (!bytes) return;
     if (bytes.length > LINK_LARGEST_BYTES) {
       this.tell(`The run is too long for a link (${Math.ceil(bytes.length / 1024)} KB; a link holds 8 KB): ` +
@@ -212,6 +184,7 @@ class Replays {
     this.note.querySelector('span').textContent = text;
     this.note.classList.toggle('error', error);
     this.note.hidden = false;
+    this.noteShown();
   }
 
   refused(label, reason) { this.say(`Cannot replay ${label}: ${reason}`, true); }
@@ -254,7 +227,7 @@ class Replays {
       const replay = this.fromLink();
       if (replay) {
         this.hideNote();
-        this.page.startRun(replay);
+        this.watch(replay);
       }
     });
   }

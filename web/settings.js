@@ -3,14 +3,11 @@
 // vibrate, and whether this browser has visited before. Where storage is
 // refused (some private modes, some file:// pages), a setting lasts for this
 // visit only.
-/* exported readSetting, writeSetting */
-'use strict';
-
 const SETTING_PREFIX = 'plinkvort.';
 const unsavedSettings = new Map();
 
 // The stored text of a setting, or null when it was never set.
-function readSetting(name) {
+export function readSetting(name) {
   if (unsavedSettings.has(name)) return unsavedSettings.get(name);
   try {
     return window.localStorage.getItem(SETTING_PREFIX + name);
@@ -19,7 +16,7 @@ function readSetting(name) {
   }
 }
 
-function writeSetting(name, value) {
+export function writeSetting(name, value) {
   try {
     window.localStorage.setItem(SETTING_PREFIX + name, value);
     unsavedSettings.delete(name);

@@ -1,10 +1,8 @@
 // What the browser tests and the measurements watch and replace, kept apart
-// from the page's own state: `window.plinkvort.testHooks`. The page only
-// counts and reports here; nothing in it reads these back.
-/* exported TestHooks */
-'use strict';
-
-class TestHooks {
+// from the page's own state: `window.plinkvort.testHooks`, in the tests'
+// build alone (web/main_test.js). The page only counts and reports here;
+// nothing in it reads these back but the full-screen switch.
+export class TestHooks {
   constructor() {
     this.keyListeners = []; // (pcKey, down) of each key that reaches the game
     this.soundListeners = []; // (samples, endSeconds, startTime) of each batch of sound scheduled

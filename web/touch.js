@@ -3,21 +3,22 @@
 // show on a device whose main pointer is coarse or once the page has been
 // touched, or when the player turns them on in the help panel; never on a
 // desktop with a mouse unless asked. The layout around them is page.css's.
-/* global pcKeyForEvent, readSetting, writeSetting */
-/* exported TouchControls */
-'use strict';
+import { pcKeyForEvent } from './keys.js';
+import { readSetting, writeSetting } from './settings.js';
 
 // How long a press vibrates, where the browser can.
 const VIBRATE_MS = 12;
 
 class TouchButton {
-  // hold(pcKey, down): the button began or stopped holding its key.
-  constructor(element, hold, pressed) {
+  // controls: the TouchControls, told when the button presses its key and
+  // lets it go, and asked which key that is.
+  constructor(element, controls) {
     this.element = element;
     this.key = pcKeyForEvent({ code: element.dataset.code });
+    this.paddle = element.dataset.paddle || null;  // 'left' or 'right' for the paddle's buttons
+    this.held = null;  // the PC key it holds down
     this.fingers = new Set();  // pointer ids down on it
-    this.hold = hold;
-    this.pressed = pressed;
+    this.controls = controls;
     const add = (event) => {
       event.preventDefault();
       // A touch captures its pointer to the button it began on; let go of
@@ -47,14 +48,22 @@ class TouchButton {
     this.fingers.add(finger);
     if (this.fingers.size > 1) return;
     this.element.classList.add('down');
-    this.pressed();
-    this.hold(this.key, true);
+    this.controls.vibrate();
+    this.held = this.controls.keyFor(this);
+    this.controls.hold(this.held, true);
   }
 
   release(finger) {
     if (!this.fingers.delete(finger) || this.fingers.size) return;
     this.element.classList.remove('down');
-    this.hold(this.key, false);
+    this.controls.hold(this.held, false);
+    this.controls.rolledOff(this);
+  }
+
+  // Held on, the key goes up and down again: the game sees it pressed anew.
+  pressAgain() {
+    this.controls.hold(this.held, false);
+    this.controls.hold(this.held, true);
   }
 
   // The host has let go of the key already (the page went away).
@@ -64,16 +73,19 @@ class TouchButton {
   }
 }
 
-class TouchControls {
+export class TouchControls {
   // hold(pcKey, down) for each button's key; onShow(shown) when they show or
-  // go.
-  constructor(hold, onShow) {
+  // go; paddleKeys() the make codes the game's options bind to the paddle,
+  // [left, right], or null while the game cannot say.
+  constructor({ hold, onShow, paddleKeys }) {
     this.container = document.getElementById('touch');
+    this.hold = hold;
     this.onShow = onShow;
+    this.paddleKeys = paddleKeys;
     this.coarse = window.matchMedia('(pointer: coarse)');
     this.touched = false;
     this.buttons = [...this.container.querySelectorAll('button[data-code]')].map(
-      (element) => new TouchButton(element, hold, () => this.vibrate()));
+      (element) => new TouchButton(element, this));
     this.coarse.addEventListener('change', () => this.update());
     const touchSeen = (event) => {
       if (event.type === 'pointerdown' && event.pointerType !== 'touch') return;
@@ -113,6 +125,29 @@ class TouchControls {
     document.body.classList.toggle('touch', shown);
     if (!shown) this.letGo();
     this.onShow(shown);
+  }
+
+  // The PC key a button holds as it goes down. Left and Right steer the
+  // paddle whatever keys the options bound to it: the key of that make code,
+  // as the touch button with it sends it (the arrows with their prefix), or
+  // else the plain key.
+  keyFor(button) {
+    const bound = button.paddle && this.paddleKeys();
+    if (!bound) return button.key;
+    const make = bound[button.paddle === 'left' ? 0 : 1];
+    const same = this.buttons.find((each) => (each.key & 0xff) === make);
+    return same ? same.key : make;
+  }
+
+  // A thumb rolled from one paddle button to the other: the game steers by
+  // the key it read last, so the first letting go would stop the paddle
+  // until the keyboard's repeat of the other (half a second after its
+  // press). The one still held presses its key again, and the paddle moves
+  // on at once.
+  rolledOff(button) {
+    if (!button.paddle) return;
+    const other = this.buttons.find((each) => each.paddle && each !== button && each.fingers.size);
+    if (other) other.pressAgain();
   }
 
   vibrate() {

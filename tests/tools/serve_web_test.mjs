@@ -131,14 +131,17 @@ test('a port that is not one is refused with the usage, status 2', async () => {
   }
 });
 
-// The folder the page is built into and served from holds the page alone:
-// CMake's own files go to a folder beside it.
+// The folders the page is built into and served from (the player's, and the
+// browser tests' with the test hooks) hold the page alone: CMake's own files
+// go to a folder beside them.
 test('the page is served from a folder without the build\'s own files', () => {
   const build = readFileSync(join(repo, 'tools/build-web.sh'), 'utf8');
   const play = readFileSync(join(repo, 'play-web.sh'), 'utf8');
   const support = readFileSync(join(repo, 'tests/web/support.mjs'), 'utf8');
   assert.match(build, /^out=\$PWD\/build-web\/page$/m);
+  assert.match(build, /^test_out=\$PWD\/build-web\/test-page$/m);
   assert.match(build, /-B build-web\/cmake /);
   assert.match(play, /serve-web\.mjs build-web\/page /);
+  assert.match(support, /join\(repo, 'build-web', 'test-page'\)/);
   assert.match(support, /join\(repo, 'build-web', 'page'\)/);
 });

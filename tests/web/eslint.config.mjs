@@ -3,9 +3,11 @@
 // host's bridge, the browser tests and the tools: the recommended rules and a
 // few more for the code, and the stylistic rules for its layout (the layout
 // as written here: two-space indents, single quotes, semicolons, lines of at
-// most 120 characters; tables laid out by hand are left as they are).
+// most 120 characters; tables laid out by hand are left as they are); and
+// the page's modules' imports.
 import js from '@eslint/js';
 import stylistic from '@stylistic/eslint-plugin';
+import { createNodeResolver, importX } from 'eslint-plugin-import-x';
 import globals from 'globals';
 
 export default [
@@ -52,11 +54,32 @@ export default [
       '@stylistic/spaced-comment': ['error', 'always', { exceptions: ['-', '='] }],
     },
   },
-  // The page's scripts: plain scripts appended to plinkvort.js in the order of
-  // web/CMakeLists.txt, sharing one global scope; each lists in its "global"
-  // comment what it takes from the ones before it.
+  // The page's modules, bundled into plinkvort.js from web/main.js and
+  // web/main_test.js (tools/page-bundler): every import resolves to a file
+  // (but the key table the build writes, @generated/key_table) and names what
+  // that module exports, and no two modules reach each other (the page knows
+  // its replays, not they the page); nothing but the program's factory comes
+  // in as a global (web/program.js).
   {
     files: ['web/**/*.js'],
+    ignores: ['web/service_worker.js', 'web/loader.js'],
+    plugins: { 'import-x': importX },
+    languageOptions: { sourceType: 'module', globals: globals.browser },
+    settings: { 'import-x/resolver-next': [createNodeResolver()] },
+    rules: {
+      'import-x/no-unresolved': ['error', { ignore: ['^@generated/'] }],
+      'import-x/named': 'error',
+      'import-x/export': 'error',
+      'import-x/no-cycle': 'error',
+      'import-x/no-self-import': 'error',
+      'import-x/no-duplicates': 'error',
+      'import-x/first': 'error',
+      'import-x/extensions': ['error', 'always', { ignorePackages: true }],
+    },
+  },
+  // Before the program, on its own: the script that watches it come in.
+  {
+    files: ['web/loader.js'],
     languageOptions: { sourceType: 'script', globals: globals.browser },
   },
   // The service worker runs in a worker of its own, with the build's list of

@@ -30,15 +30,39 @@ test('the help panel shows the README\'s key table row for row, its touch button
   const page = await openGame(session.browser, session.url);
   await helpButton(page).click();
   assert.ok(await panel(page).isVisible(), 'the panel opens');
-  const shown = await panel(page).locator('tbody tr').evaluateAll(
+  const shown = await panel(page).locator('#help-keys tbody tr').evaluateAll(
     (rows) => rows.map((row) => [...row.cells].map((cell) => cell.textContent)));
   const readme = readmeKeyTable();
   assert.deepEqual(shown, readme);
-  const headers = await panel(page).locator('th').allTextContents();
+  const headers = await panel(page).locator('#help-keys th').allTextContents();
   assert.deepEqual(headers, ['key', 'game controller', 'touch button', 'what it does']);
   // Every touch button it names is one, and names one.
   const named = readme.flatMap((row) => row[2].split(', ').filter(Boolean));
   assert.deepEqual([...named].sort(), [...TOUCH_BUTTONS].sort());
+  assert.deepEqual(page.errors, []);
+});
+
+test('on a phone the panel shows the touch buttons first, their settings and the replays in view', async () => {
+  const page = await openGame(session.browser, session.url, touchInit, PHONE);
+  await helpButton(page).click();
+  const shown = await panel(page).locator('#help-touch tbody tr').evaluateAll(
+    (rows) => rows.map((row) => [...row.cells].map((cell) => cell.textContent)));
+  assert.deepEqual(shown, readmeKeyTable().filter((row) => row[2]).map((row) => [row[2], row[3]]));
+  // Without scrolling the panel; the keys' table folded after them.
+  const inView = await page.evaluate(() => {
+    const box = document.getElementById('help').getBoundingClientRect();
+    const bottom = Math.min(box.bottom, window.innerHeight);
+    // The vibration's setting shows only where the browser can vibrate.
+    return Object.fromEntries(['touch-setting', 'vibrate-setting', 'save-replay', 'copy-link', 'watch-replay']
+      .map((id) => document.getElementById(id)).filter((element) => element.checkVisibility()).map((element) => {
+        const { top, bottom: end } = element.getBoundingClientRect();
+        return [element.id, top >= box.top && end <= bottom];
+      }));
+  });
+  assert.deepEqual(Object.values(inView).filter((seen) => !seen), [], `in view: ${JSON.stringify(inView)}`);
+  assert.equal(await page.locator('#help-keys').evaluate((details) => details.open), false, 'the keys folded');
+  assert.ok(await page.evaluate(() => document.getElementById('replays').compareDocumentPosition(
+    document.getElementById('help-keys')) & Node.DOCUMENT_POSITION_FOLLOWING), 'the keys after the replays');
   assert.deepEqual(page.errors, []);
 });
 
@@ -99,6 +123,7 @@ test('a first visit shows the keys in one line until the first key; the next vis
   const touchHint = phone.locator('#first-hint');
   assert.equal(await touchHint.textContent(), 'Tap the buttons to play \u2014 ? for help');
   assert.ok(await touchHint.isVisible());
+  assert.equal(await phone.locator('#sound-hint').textContent(), 'Tap for sound', 'a phone has no keys to press');
   await touchTap(phone, await fingersOn(phone), 'Down');
   assert.equal(await touchHint.isVisible(), false, 'gone at the first touch button');
 });

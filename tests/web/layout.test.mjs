@@ -6,11 +6,13 @@
 // never scrolls, zooms, selects or opens a menu.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
+import { titleAt } from './screens.mjs';
 import {
-  browserSession, coveringCanvas, openGame, titleScreen, waitForPicture,
+  browserSession, coveringCanvas, openGame, tap, tapUntil, titleScreen, waitForPicture,
 } from './support.mjs';
 import {
-  PHONE, PHONE_LANDSCAPE, TABLET_LANDSCAPE, TOUCH_BUTTONS, browserName, centreOf, fingersOn, touchInit,
+  PHONE, PHONE_LANDSCAPE, SMALLEST_PHONE, SMALLEST_PHONE_LANDSCAPE, SMALL_PHONE, SMALL_PHONE_LANDSCAPE,
+  TABLET_LANDSCAPE, TOUCH_BUTTONS, browserName, centreOf, fingersOn, touchInit,
 } from './touch_support.mjs';
 
 const session = browserSession();
@@ -67,7 +69,7 @@ async function checkLayout(page, insets, what) {
   const buttons = shown.filter((box) => TOUCH_BUTTONS.includes(box.name));
   assert.deepEqual(buttons.map((box) => box.name).sort(), [...TOUCH_BUTTONS].sort(), `${what}: every touch button`);
   for (const [i, a] of buttons.entries()) {
-    assert.ok(a.width >= 40 && a.height >= 40, `${what}: ${a.name}, ${a.width} x ${a.height}, is too small`);
+    assert.ok(a.width >= 44 && a.height >= 44, `${what}: ${a.name}, ${a.width} x ${a.height}, is too small`);
     for (const b of buttons.slice(i + 1)) assert.ok(!overlap(a, b), `${what}: ${a.name} and ${b.name} overlap`);
   }
   const named = (name) => buttons.find((box) => box.name === name);
@@ -99,6 +101,10 @@ async function checkLayout(page, insets, what) {
 const CASES = [
   { what: 'a phone upright', device: PHONE, insets: { top: 47, bottom: 34 } },
   { what: 'a phone sideways', device: PHONE_LANDSCAPE, insets: { left: 47, right: 47, bottom: 21 } },
+  { what: 'a small phone upright', device: SMALL_PHONE, insets: { top: 24 } },
+  { what: 'a small phone sideways', device: SMALL_PHONE_LANDSCAPE, insets: { left: 24 } },
+  { what: 'the smallest phone upright', device: SMALLEST_PHONE, insets: { top: 20 } },
+  { what: 'the smallest phone sideways', device: SMALLEST_PHONE_LANDSCAPE, insets: {} },
   { what: 'a tablet sideways', device: TABLET_LANDSCAPE, insets: { top: 24, bottom: 20 } },
 ];
 
@@ -110,6 +116,69 @@ for (const { what, device, insets } of CASES) {
     await checkLayout(page, insets, `${what} with insets`);
     await waitForPicture(page, titleScreen(), 'the title screen');
     assert.deepEqual(page.errors, []);
+  });
+}
+
+// Everything a finger can hit that is shown: buttons, labels (with the box
+// they check), the help's fold, links and fields outside a label.
+const targets = (page) => page.evaluate(() => [...document.querySelectorAll(
+  'button, label, summary, a[href], input, select, textarea')]
+  .filter((element) => element.checkVisibility() && !(element.matches('input') && element.closest('label')))
+  .map((element) => {
+    const { width, height } = element.getBoundingClientRect();
+    return { name: element.id || element.getAttribute('aria-label') || element.textContent.trim(), width, height };
+  }));
+
+async function checkTargets(page, what) {
+  const shown = await targets(page);
+  assert.ok(shown.length > 0, `${what}: targets shown`);
+  const small = shown.filter(({ width, height }) => width < 44 || height < 44)
+    .map(({ name, width, height }) => `${name} (${width.toFixed(1)} x ${height.toFixed(1)})`);
+  assert.deepEqual(small, [], `${what}: every target at least 44 x 44`);
+}
+
+// The game left by Exit, the keys sent in the page.
+async function exitGame(page) {
+  await waitForPicture(page, titleScreen(), 'the title screen');
+  await tapUntil(page, 'ArrowDown', titleAt(1), 'the title with Options chosen');
+  await tapUntil(page, 'ArrowDown', titleAt(2), 'the title with Exit chosen');
+  await tap(page, 'Enter');
+  await page.waitForSelector('#play-again', { state: 'visible' });
+}
+
+for (const { what, device } of CASES) {
+  test(`every target a thumb can hit on ${what} is at least 44 x 44, and Save replay is offered after Exit`,
+    async () => {
+      // Opened on a damaged link: its note has a close button too.
+      const page = await openGame(session.browser, session.url + '#replay=%25', touchInit, device);
+      assert.ok(await page.locator('#replay-note').isVisible(), 'the note of the link refused');
+      await checkTargets(page, `${what}, at the title with the first visit's hint and a note`);
+      await page.getByRole('button', { name: 'Close', exact: true }).first().click();
+      await page.getByRole('button', { name: 'Help' }).click();
+      await checkTargets(page, `${what}, the help panel open`);
+      await page.locator('#help-keys > summary').click();
+      await checkTargets(page, `${what}, the help panel with the keys unfolded`);
+      await page.keyboard.press('Escape');
+      await exitGame(page);
+      assert.ok(await page.getByRole('button', { name: 'Save replay' }).isVisible(), 'Save replay after Exit');
+      await checkTargets(page, `${what}, after Exit`);
+      await checkLayout(page, {}, `${what}, after Exit`);
+      assert.deepEqual(page.errors, []);
+    });
+}
+
+// On a desktop the notes (the first visit's hint, the sound hint) sit in a
+// strip below the picture while they show, at any size of window.
+for (const [width, height] of [[1280, 900], [800, 600], [960, 720], [1600, 900]]) {
+  test(`on a ${width} x ${height} desktop window no note covers the picture`, async () => {
+    const page = await openGame(session.browser, session.url, undefined, { viewport: { width, height } });
+    assert.ok(await page.locator('#first-hint').isVisible() && await page.locator('#sound-hint').isVisible(),
+      'the first visit\'s hint and the sound hint show');
+    const notes = (await coveringCanvas(page)).filter((name) => !['Help', 'Full screen'].includes(name));
+    assert.deepEqual(notes, [], 'nothing but the corner buttons over the picture');
+    const picture = await page.evaluate(() => document.getElementById('screen').getBoundingClientRect().toJSON());
+    assert.ok(Math.abs(picture.width * 3 - picture.height * 4) < 1, 'the picture stays 4:3');
+    assert.ok(picture.height >= height - 64, `the picture keeps the height but a strip (${picture.height})`);
   });
 }
 

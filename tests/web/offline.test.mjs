@@ -3,7 +3,7 @@
 // browser can install (its manifest and icons).
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { appendFileSync, cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -13,6 +13,7 @@ import {
   browserName, headlessShots, openGame, pageDir, shotTimes, stablePicture, startBrowser, startServer, tap,
   titleScreen, waitForPicture,
 } from './support.mjs';
+import { startPageServer } from './page_server.mjs';
 
 const repo = resolve(fileURLToPath(new URL('.', import.meta.url)), '../..');
 const browser = await startBrowser();
@@ -26,11 +27,17 @@ function pageCopy() {
   return dir;
 }
 
-// What the build put in the worker: the files it keeps and their version.
+// What the build put in the worker: the files it keeps, each with its
+// digest, and their version.
 function workerBuild(dir) {
   const worker = readFileSync(join(dir, 'service_worker.js'), 'utf8');
-  const files = /^const PAGE_FILES = \[(.*)\];$/m.exec(worker)[1].split(', ').map((name) => name.slice(1, -1));
-  return { files, version: /^const PAGE_VERSION = '([0-9a-f]{16})';$/m.exec(worker)[1] };
+  const listed = /^const PAGE_FILES = \{\n([^}]*)\n\};$/m.exec(worker)[1];
+  const digests = Object.fromEntries([...listed.matchAll(/^ {2}'([^']+)': '([0-9a-f]{64})',$/gm)]
+    .map(([, name, digest]) => [name, digest]));
+  assert.equal(Object.keys(digests).length, listed.split('\n').length, 'every line of PAGE_FILES names a file');
+  return {
+    files: Object.keys(digests), digests, version: /^const PAGE_VERSION = '([0-9a-f]{16})';$/m.exec(worker)[1],
+  };
 }
 
 // The build's step that versions the worker, run again on `dir`.
@@ -106,6 +113,65 @@ test('a new build replaces the kept files: a new worker version, its cache alone
     rmSync(dir, { recursive: true, force: true });
   }
 });
+
+// What the page's caches hold: for each cache, each kept file's name and the
+// SHA-256 digest of what is kept of it.
+const keptFiles = (page) => page.evaluate(async () => {
+  const hex = (buffer) => Array.from(new Uint8Array(buffer), (byte) => byte.toString(16).padStart(2, '0')).join('');
+  const kept = {};
+  for (const name of await caches.keys()) {
+    const cache = await caches.open(name);
+    kept[name] = {};
+    for (const request of await cache.keys()) {
+      const body = await (await cache.match(request)).arrayBuffer();
+      kept[name][request.url.split('/').pop()] = hex(await crypto.subtle.digest('SHA-256', body));
+    }
+  }
+  return kept;
+});
+
+// How the worker installing now ends: 'activated' or 'redundant'.
+const installEnds = (page) => page.evaluate(async () => {
+  const registration = await navigator.serviceWorker.getRegistration();
+  const worker = registration && (registration.installing || registration.waiting || registration.active);
+  if (!worker) return 'redundant';
+  const done = () => ['activated', 'redundant'].includes(worker.state);
+  while (!done()) await new Promise((changed) => worker.addEventListener('statechange', changed, { once: true }));
+  return worker.state;
+});
+
+test('the server switching builds while the worker installs leaves one build kept whole, never a mixture',
+  async () => {
+    const first = pageCopy(), second = pageCopy();
+    // The next build: another index.html and another plinkvort.js.
+    appendFileSync(join(second, 'index.html'), '<!-- the next build -->\n');
+    appendFileSync(join(second, 'plinkvort.js'), '// the next build\n');
+    versionWorker(second, workerBuild(first).files);
+    const [built, next] = [workerBuild(first), workerBuild(second)];
+    const server = await startPageServer(first);
+    try {
+      // The page's own plinkvort.js comes; the worker's, fetched as it
+      // installs, is held back while the server changes builds.
+      server.hold('plinkvort.js', (count) => count > 1);
+      const page = await openGame(browser, server.url);
+      await server.held();
+      server.serve(second);
+      server.release();
+      assert.equal(await installEnds(page), 'redundant', 'the first build\'s worker does not take over');
+      assert.deepEqual(await keptFiles(page), {}, 'nothing is kept of a build fetched half from another');
+
+      // The next visit finds the build now served, and keeps it whole.
+      await page.reload();
+      await waitForWorker(page);
+      assert.deepEqual(await keptFiles(page), { [`plinkvort ${server.url} ${next.version}`]: next.digests });
+      assert.notDeepEqual(next.digests, built.digests);
+      assert.deepEqual(page.errors, []);
+      await page.context().close();
+    } finally {
+      server.stop();
+      for (const dir of [first, second]) rmSync(dir, { recursive: true, force: true });
+    }
+  });
 
 // The width and height of a PNG, from its header.
 function pngSize(path) {

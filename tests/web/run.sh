@@ -27,13 +27,14 @@ run_tests() {  # BROWSER FILE
 # One file at a time: each drives the real clock of the browser it starts.
 for tests in ./*.test.mjs; do run_tests chromium "$tests"; done
 # The game, its keys, its replays, the page opened from a file and offline,
+# the program coming in cut off, refused or stalled,
 # the touch buttons and their layouts, and the help in Firefox too. Its sound
 # is left out: headless here, without an audio device, Firefox keeps Web
 # Audio suspended (the page then plays silently on the clock, as the game
 # tests show). Its fingers are pointer events sent in the page
 # (tests/web/touch_support.mjs).
 for tests in ./game.test.mjs ./keys.test.mjs ./replays.test.mjs ./file.test.mjs ./offline.test.mjs \
-    ./touch.test.mjs ./layout.test.mjs ./help.test.mjs; do
+    ./loading.test.mjs ./touch.test.mjs ./layout.test.mjs ./help.test.mjs; do
     run_tests firefox "$tests"
 done
 read -r passed failed < <(awk '/^# pass /{p+=$3} /^# (fail|cancelled) /{f+=$3} END{print p+0, f+0}' "$reports")

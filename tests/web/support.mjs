@@ -12,7 +12,10 @@ import { chromium, firefox } from 'playwright-core';
 import { readIndexedPng } from './indexed_png.mjs';
 
 const repo = resolve(fileURLToPath(new URL('.', import.meta.url)), '../..');
-export const pageDir = process.env.PLINKVORT_WEB_DIR || join(repo, 'build-web', 'page');
+// The tests' page: the player's, with the test hooks (web/main_test.js).
+export const pageDir = process.env.PLINKVORT_WEB_DIR || join(repo, 'build-web', 'test-page');
+// The player's page, which has none.
+export const playersPageDir = join(repo, 'build-web', 'page');
 const headless = process.env.PLINKVORT_HEADLESS;
 // PLINKVORT_BROWSER=firefox runs the tests in Debian's firefox-esr instead,
 // driven over WebDriver BiDi.

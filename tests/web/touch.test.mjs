@@ -36,6 +36,19 @@ function banner(shot) {
 }
 const pausedBanner = () => banner(paused());
 
+// A phone's page on the options screen, reached by touch alone.
+async function optionsByTouch() {
+  const page = await openPhone();
+  const fingers = await fingersOn(page);
+  await waitForPicture(page, titleScreen(), 'the title screen');
+  await touchTapUntil(page, fingers, 'Down', titleAt(1), 'the title with Options chosen');
+  // Enter, held for 0.1 s, is seen at once; tapped again it would choose
+  // the next screen's first item.
+  await touchTap(page, fingers, 'Enter');
+  await waitForPicture(page, optionsAt(0), 'the options screen');
+  return { page, fingers };
+}
+
 async function startGameByTouch(page, fingers) {
   await touchTap(page, fingers, 'Enter');
   await waitForPicture(page, getReady(), 'Get Ready! with the status bar');
@@ -77,14 +90,7 @@ test('the touch buttons, by role and name, on a phone; on a desktop only once to
 });
 
 test('a journey by touch alone: Options and back, a game, the paddle held, paused while held, quit', async () => {
-  const page = await openPhone();
-  const fingers = await fingersOn(page);
-  await waitForPicture(page, titleScreen(), 'the title screen');
-  await touchTapUntil(page, fingers, 'Down', titleAt(1), 'the title with Options chosen');
-  // Enter, held for 0.1 s, is seen at once; tapped again it would choose
-  // the next screen's first item.
-  await touchTap(page, fingers, 'Enter');
-  await waitForPicture(page, optionsAt(0), 'the options screen');
+  const { page, fingers } = await optionsByTouch();
   for (let downs = 1; downs <= 3; ++downs)
     await touchTapUntil(page, fingers, 'Down', optionsAt(downs), `the options screen, ${downs} down`);
   await touchTap(page, fingers, 'Enter');
@@ -124,6 +130,85 @@ test('a journey by touch alone: Options and back, a game, the paddle held, pause
   await waitForPicture(page, banner(quitting()), 'the quit prompt');
   await touchTap(page, fingers, 'Yes');
   await waitForPicture(page, titleScreen(), 'the title screen after quitting');
+  assert.deepEqual(page.errors, []);
+});
+
+// The game steers by the key it read last: a thumb rolled from one paddle
+// button onto the other, lifting the first, would leave the release of the
+// first as that key, and the paddle would stand until the keyboard repeated
+// the other half a second after its press. The one still held is pressed
+// anew instead.
+test('a thumb rolled from one paddle button to the other keeps the paddle moving, both ways', async () => {
+  const page = await openPhone();
+  const fingers = await fingersOn(page);
+  await waitForPicture(page, titleScreen(), 'the title screen');
+  await startGameByTouch(page, fingers);
+  // Once the ball is back off the paddle, on its way up to the bricks.
+  await page.waitForTimeout(450);
+  await recordKeys(page);
+  const key = { Left: LEFT, Right: RIGHT };
+  for (const [from, to] of [['Left', 'Right'], ['Right', 'Left']]) {
+    await fingers.down(1, await centreOf(page, from));
+    await page.waitForTimeout(150);
+    await fingers.down(2, await centreOf(page, to));
+    await page.waitForTimeout(30);
+    await fingers.up(1);
+    const rolled = await paddleLeft(page);
+    await page.waitForTimeout(150);
+    const after = await paddleLeft(page);
+    await fingers.up(2);
+    await page.waitForTimeout(50);
+    assert.deepEqual(await sentKeys(page), [[key[from], true], [key[to], true], [key[from], false],
+      [key[to], false], [key[to], true], [key[to], false]], `rolled from ${from} to ${to}: ${to} pressed anew`);
+    assert.ok(to === 'Right' ? after > rolled : after < rolled,
+      `the paddle moves on ${to.toLowerCase()} once ${from} is lifted (${rolled} -> ${after})`);
+  }
+  assert.deepEqual(page.errors, []);
+});
+
+// The options screen after its paddle keys were bound to Y (ending 2 s in),
+// then to Y and N (3.2 s in), as the runner shows it with `downs` more moves
+// down.
+const BIND_LEFT = { ends: 2, lines: ['at 0.3', 'tap down', 'tap enter', 'at 1.0', 'tap enter', 'wait 0.3', 'press y',
+  'wait 0.1', 'release y', 'wait 0.4'] };
+const BIND_BOTH = { ends: 3.2, lines: [...BIND_LEFT.lines, 'tap down', 'tap enter', 'wait 0.3', 'press n',
+  'wait 0.1', 'release n', 'wait 0.4'] };
+const boundOptions = ({ ends, lines }, downs) => stablePicture(
+  headlessShots([...lines, ...Array(downs).fill('tap down')], shotTimes(ends + downs * 0.2 + 0.3, ends + 2, 0.2)));
+
+// Left and Right are the paddle's buttons whatever keys the options bind to
+// it: bound by touch to Y and N (all a touch player can bind it to besides
+// the arrows are P, Q, Y and N), they send those.
+test('the paddle keys bound to Y and N by touch: Left and Right send those and still steer', async () => {
+  const { page, fingers } = await optionsByTouch();
+  const bind = async (answer) => {
+    await touchTap(page, fingers, 'Enter');
+    await page.waitForTimeout(300);
+    await touchTap(page, fingers, answer);
+    await page.waitForTimeout(400);
+  };
+  await bind('Yes');
+  await touchTapUntil(page, fingers, 'Down', boundOptions(BIND_LEFT, 1), 'Left Key: 21, Right Key chosen');
+  await bind('No');
+  await waitForPicture(page, boundOptions(BIND_BOTH, 0), 'Left Key: 21, Right Key: 49');
+  for (let downs = 1; downs <= 2; ++downs)
+    await touchTapUntil(page, fingers, 'Down', boundOptions(BIND_BOTH, downs), `the options, ${downs} more down`);
+  await touchTap(page, fingers, 'Enter');
+  await waitForPicture(page, titleAt(0), 'the title again, Start Game chosen');
+  await startGameByTouch(page, fingers);
+  await page.waitForTimeout(450);
+  await recordKeys(page);
+  const Y = 21, N = 49;
+  for (const [name, key] of [['Right', N], ['Left', Y]]) {
+    const before = await paddleLeft(page);
+    await fingers.down(1, await centreOf(page, name));
+    await page.waitForTimeout(200);
+    const moved = await paddleLeft(page);
+    await fingers.up(1);
+    await page.waitForTimeout(50);
+    assert.deepEqual(await sentKeys(page), [[key, true], [key, false]], `${name} sends the key bound to it`);
+    assert.ok(name === 'Right' ? moved > before : moved < before, `${name} steers (${before} -> ${moved})`);
+  }
   assert.deepEqual(page.errors, []);
 });
 

@@ -21,6 +21,11 @@ const device = (width, height, scale) =>
 export const PHONE = device(390, 844, 3);
 export const PHONE_LANDSCAPE = device(844, 390, 3);
 export const TABLET_LANDSCAPE = device(1180, 820, 2);
+// The smaller phones: a common Android size and the smallest still in use.
+export const SMALL_PHONE = device(360, 640, 3);
+export const SMALL_PHONE_LANDSCAPE = device(640, 360, 3);
+export const SMALLEST_PHONE = device(320, 568, 2);
+export const SMALLEST_PHONE_LANDSCAPE = device(568, 320, 2);
 
 // The init script for a touch device's page: in firefox, the touch buttons
 // turned on as a player would in the help panel (it runs in every document,
