@@ -32,6 +32,10 @@ struct HeadlessState {
     ScriptReader reader;
     ScriptEvent upcoming{};  // the next event, while has_upcoming
     bool has_upcoming = false;
+    // When the next key or end comes (the script's end after the last), once
+    // worked out: observations (shots, state lines) are passed over.
+    std::int64_t next_input = 0;
+    bool next_input_known = false;
     std::int64_t now = 0;  // since the run started
     std::int64_t bounce_calls = 0;
     OutputFile trace;
@@ -42,9 +46,28 @@ struct HeadlessState {
 
 HeadlessState host;
 
-std::int64_t next_event_time() { return host.has_upcoming ? host.upcoming.time : host.script.end_time; }
-
 void read_upcoming() { host.has_upcoming = next_script_event(host.script, host.reader, host.upcoming); }
+
+// A shot or a state line only looks: the game is never told of it.
+bool observation(const ScriptEvent& event) {
+    return event.action == ScriptAction::shot || event.action == ScriptAction::state;
+}
+
+std::int64_t next_input_time() {
+    if (host.next_input_known) return host.next_input;
+    host.next_input_known = true;
+    host.next_input = host.script.end_time;
+    if (!host.has_upcoming) return host.next_input;
+    ScriptReader reader = host.reader;
+    ScriptEvent event = host.upcoming;
+    do {
+        if (!observation(event)) {
+            host.next_input = event.time;
+            break;
+        }
+    } while (next_script_event(host.script, reader, event));
+    return host.next_input;
+}
 
 [[noreturn]] void stop(int status, const std::string& message) {
     if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
@@ -132,6 +155,7 @@ void write_state_line() {
 
 void fire(const ScriptEvent& event) {
     std::string error;
+    if (!observation(event)) host.next_input_known = false;
     switch (event.action) {
         case ScriptAction::press: driver_key_down(event.key); break;
         case ScriptAction::release: driver_key_up(event.key); break;
@@ -224,10 +248,25 @@ void headless_finish(int status) { finish_run(RecordingEnd::stopped, status); }
 
 std::int64_t port_clock() { return host.now; }
 
-// Every poll costs POLL_COST; a waiting one skips on to `until`.
-void port_pass_time(std::int64_t until) { advance_to(std::max(host.now + POLL_COST, until)); }
+// Every poll costs POLL_COST; a waiting one skips on to `until`. The shots and
+// state lines due on the way are taken at their own times, and the wait goes
+// on past them to its end: they only look, and the game, waiting, draws
+// nothing meanwhile, so they see what it showed then. Were the wait cut at
+// each of them, the game's next polls would come at other times than
+// unobserved, and a clock tick or a key would reach it at another poll.
+void port_pass_time(std::int64_t until) {
+    const std::int64_t first = host.now + POLL_COST;
+    const std::int64_t target = std::max(first, until);
+    while (host.has_upcoming && observation(host.upcoming) && host.upcoming.time < target) {
+        advance_to(std::max(first, host.upcoming.time));
+        ScriptEvent event = host.upcoming;
+        read_upcoming();
+        fire(event);
+    }
+    advance_to(target);
+}
 
-std::int64_t port_next_input() { return next_event_time(); }
+std::int64_t port_next_input() { return next_input_time(); }
 
 // The script's lines that have come due, in order; its end ends the run.
 void port_take_input() {
