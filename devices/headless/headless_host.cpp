@@ -17,10 +17,8 @@
 #include "devices/headless/output_file.h"
 #include "devices/headless/png_shot.h"
 #include "devices/host.h"
-#include "devices/host_support/host_clock.h"
-#include "devices/host_support/idle_watch.h"
+#include "devices/host_driver/host_port.h"
 #include "devices/host_support/quoted_text.h"
-#include "devices/keyboard/keyboard_host.h"
 #include "devices/replay/recorder.h"
 #include "devices/replay/replayer.h"
 #include "devices/screen/screen_host.h"
@@ -34,9 +32,7 @@ struct HeadlessState {
     ScriptReader reader;
     ScriptEvent upcoming{};  // the next event, while has_upcoming
     bool has_upcoming = false;
-    std::int64_t now = 0;           // since the run started
-    std::int64_t start_of_day = 0;  // time of day at the start, counts
-    IdleWatch idle;
+    std::int64_t now = 0;  // since the run started
     std::int64_t bounce_calls = 0;
     OutputFile trace;
     OutputFile record;
@@ -137,33 +133,22 @@ void write_state_line() {
 void fire(const ScriptEvent& event) {
     std::string error;
     switch (event.action) {
-        case ScriptAction::press: feed_key_down(event.key, host.now); break;
-        case ScriptAction::release: feed_key_up(event.key); break;
+        case ScriptAction::press: driver_key_down(event.key); break;
+        case ScriptAction::release: driver_key_up(event.key); break;
         case ScriptAction::shot:
             if (!write_png_shot(std::string(event.file), error)) stop(2, where(event) + ": " + error);
             break;
         case ScriptAction::state: write_state_line(); break;
-        case ScriptAction::end: headless_finish(0);
+        case ScriptAction::end: driver_stop(0); break;
     }
 }
 
-// Moves virtual time on to `when`, delivering what falls due on the way.
+// Moves virtual time on to `when`, the speaker's samples with it.
 void advance_to(std::int64_t when) {
     if (when > host.options.time_limit) stop(3, "headless run passed its time limit");
     host.now = std::max(host.now, when);
     headless_audio_advance(host.now);
-    if (replayer_on()) return;
-    recorder_clock(host.now);
-    feed_keyboard_update(host.now);
-    while (host.has_upcoming && host.upcoming.time <= host.now) {
-        ScriptEvent event = host.upcoming;
-        read_upcoming();
-        fire(event);
-    }
-    if (!host.has_upcoming && host.now >= host.script.end_time && host.options.exit_process) headless_finish(0);
 }
-
-std::int64_t next_clock_tick() { return host.now + counts_to_next_tick(host_time_of_day()); }
 
 }  // namespace
 
@@ -172,8 +157,6 @@ bool headless_start(const HeadlessOptions& options, Script script, std::string& 
     host = HeadlessState{};
     host.options = options;
     host.script = std::move(script);
-    host.start_of_day = std::llround(options.clock_start * static_cast<double>(TIMER_HZ)) % COUNTS_PER_DAY;
-    keyboard_reset();
     read_upcoming();
     if (!outputs_apart(error)) return false;
     if (!options.trace_path.empty() && !host.trace.open(options.trace_path, error)) return false;
@@ -186,21 +169,17 @@ bool headless_start(const HeadlessOptions& options, Script script, std::string& 
         host.record.discard();
         return false;
     }
-    recorder_stop();
-    replayer_stop();
-    if (!options.record_path.empty()) {
-        RecordingHeader header = options.record_header;
-        header.start_of_day = host.start_of_day;
-        recorder_start(header);
-    }
+    RunStart run;
+    run.start_of_day = std::llround(options.clock_start * static_cast<double>(TIMER_HZ)) % COUNTS_PER_DAY;
+    run.record = !options.record_path.empty();
+    run.record_header = options.record_header;
+    run.replay = options.replay;
     if (options.replay) {
-        host.start_of_day = options.replay->header.start_of_day;
         host.script.end_time = INT64_MAX;
         host.has_upcoming = false;
-        replayer_start(options.replay);
     }
+    driver_start(run);
     host.running = true;
-    host.idle.last_change_count = screen_change_count();
     return true;
 }
 
@@ -214,7 +193,7 @@ namespace {
     std::string error;
     write_stdout("");
     if (recorder_on()) {
-        recorder_finish(how, status, host.now);
+        recorder_finish(how, status, host.now);  // when not already ended
         const std::vector<std::uint8_t>& bytes = recorder_bytes();
         if (host.record.file) std::fwrite(bytes.data(), 1, bytes.size(), host.record.file);
         if (!host.record.close_file(error)) stop(2, error);
@@ -239,53 +218,49 @@ namespace {
 
 std::string replay_name() { return in_quotes(host.options.replay_name); }
 
-// The replay's end: its state line, and a word on stderr when the end is not
-// the recording's own.
-[[noreturn]] void end_replay(ReplayStep step) {
-    int status = 0;
-    std::string error;
-    if (step == ReplayStep::finished) {
-        advance_to(std::max(host.now, host.options.replay->finish.counts));
-        if (!replayer_check_picture(error)) status = 1;
-    } else {
-        error = replayer_step_words(step);
-        if (step == ReplayStep::out_of_step) status = 1;
-    }
-    if (!error.empty()) std::fprintf(stderr, "plinkvort-headless: %s: %s\n", replay_name().c_str(), error.c_str());
-    write_state_line();
-    finish_run(RecordingEnd::stopped, status);
-}
-
 }  // namespace
 
 void headless_finish(int status) { finish_run(RecordingEnd::stopped, status); }
 
-void host_pump() {
-    if (replayer_on()) {
-        // The recording says when the poll comes: at the clock tick it moves to.
-        advance_to(std::max(host.now + POLL_COST, replayer_next_poll_time()));
-        ReplayStep step = replayer_poll(host.now);
-        if (step != ReplayStep::play) end_replay(step);
-        return;
+std::int64_t port_clock() { return host.now; }
+
+// Every poll costs POLL_COST; a waiting one skips on to `until`.
+void port_pass_time(std::int64_t until) { advance_to(std::max(host.now + POLL_COST, until)); }
+
+std::int64_t port_next_input() { return next_event_time(); }
+
+// The script's lines that have come due, in order; its end ends the run.
+void port_take_input() {
+    while (host.has_upcoming && host.upcoming.time <= host.now) {
+        ScriptEvent event = host.upcoming;
+        read_upcoming();
+        fire(event);
     }
-    recorder_poll();
-    std::int64_t when = host.now + POLL_COST;
-    if (game_is_waiting(host.idle, screen_change_count())) {
-        // Skip to the next moment that can change what a poll answers: a
-        // clock tick, a script event, a typematic repeat.
-        when = std::max(when, std::min({next_clock_tick(), next_event_time(), keyboard_next_repeat()}));
-    }
-    advance_to(when);
+    if (!host.has_upcoming && host.now >= host.script.end_time && host.options.exit_process) driver_stop(0);
 }
 
-std::int64_t host_time_of_day() {
-    if (replayer_on()) return replayer_time_of_day(host.now);
-    return time_of_day_after(host.start_of_day, host.now);
-}
+void port_show() {}
 
-void host_wait_for_player() {
-    recorder_wait();
-    advance_to((host.now / COUNTS_PER_SOUND_TICK + 1) * COUNTS_PER_SOUND_TICK);
+void port_wait_for_player() { advance_to((host.now / COUNTS_PER_SOUND_TICK + 1) * COUNTS_PER_SOUND_TICK); }
+
+// The exit line when the game ends the program; for a replay, a word on
+// stderr when it did not end as recorded, and its last state line.
+void port_end(const RunEnd& end) {
+    if (end.kind == RunEndKind::game_exit) {
+        std::string line = "{\"event\":\"exit\",\"status\":" + std::to_string(end.status) +
+                           ",\"t\":" + seconds_text(host.now) + ",\"mode\":\"" +
+                           (screen_mode() == ScreenMode::text ? "text" : "graphics") + "\"}\n";
+        // With an output on standard output the exit line goes to stderr, beside
+        // the messages, rather than into the middle of that output.
+        if (host.stdout_taken)
+            std::fputs(line.c_str(), stderr);
+        else
+            write_stdout(line);
+    }
+    if (!end.words.empty())
+        std::fprintf(stderr, "plinkvort-headless: %s: %s\n", replay_name().c_str(), end.words.c_str());
+    if (end.replay != ReplayOutcome::none) write_state_line();
+    finish_run(end.kind == RunEndKind::game_exit ? RecordingEnd::game_exit : RecordingEnd::stopped, end.status);
 }
 
 void host_note_bounce() {
@@ -299,27 +274,4 @@ void host_note_bounce() {
     if (host.options.trace_fields) p = host.options.trace_fields(p, end - 1);
     p[-1] = '\n';
     std::fwrite(line, 1, static_cast<std::size_t>(p - line), host.trace.file);
-}
-
-void host_exit(int status) {
-    std::string line = "{\"event\":\"exit\",\"status\":" + std::to_string(status) + ",\"t\":" + seconds_text(host.now) +
-                       ",\"mode\":\"" + (screen_mode() == ScreenMode::text ? "text" : "graphics") + "\"}\n";
-    // With an output on standard output the exit line goes to stderr, beside
-    // the messages, rather than into the middle of that output.
-    if (host.stdout_taken)
-        std::fputs(line.c_str(), stderr);
-    else
-        write_stdout(line);
-    if (replayer_on()) {
-        // The replay ends here only if the recording does.
-        std::string error;
-        int replay_status = status;
-        if (!replayer_game_exit(status, error) || !replayer_check_picture(error)) {
-            std::fprintf(stderr, "plinkvort-headless: %s: %s\n", replay_name().c_str(), error.c_str());
-            replay_status = 1;
-        }
-        write_state_line();
-        finish_run(RecordingEnd::game_exit, replay_status);
-    }
-    finish_run(RecordingEnd::game_exit, status);
 }

@@ -1,7 +1,5 @@
 #include "devices/host_support/key_holds.h"
 
-#include "devices/replay/recorder.h"
-
 namespace {
 
 KeyHolds holds_of_host;
@@ -23,11 +21,3 @@ bool let_go_key(KeyHolds& holds, Key key) {
 }
 
 KeyHolds& shared_key_holds() { return holds_of_host; }
-
-void shared_key_down(Key key, std::int64_t now) {
-    if (hold_key(holds_of_host, key)) feed_key_down(key, now);
-}
-
-void shared_key_up(Key key) {
-    if (let_go_key(holds_of_host, key)) feed_key_up(key);
-}

@@ -17,8 +17,3 @@ bool let_go_key(KeyHolds& holds, Key key);
 
 // The host's one count, which its keyboard and its pads share.
 KeyHolds& shared_key_holds();
-
-// The keyboard device's key presses through the shared count: the key goes
-// down with its first holder and up with its last. `now` in timer counts.
-void shared_key_down(Key key, std::int64_t now);
-void shared_key_up(Key key);

@@ -11,9 +11,9 @@
 #include <optional>
 #include <string>
 
+#include "devices/host_driver/host_driver.h"
 #include "devices/host_support/pad_map.h"
 #include "devices/host_support/quoted_text.h"
-#include "devices/replay/recorder.h"
 
 namespace {
 
@@ -33,12 +33,12 @@ struct PadsState {
 
 PadsState pads;
 
-void send(const KeyEdges& edges, std::int64_t now) {
+void send(const KeyEdges& edges) {
     for (int i = 0; i < edges.count; ++i) {
         if (edges.edge[i].down)
-            feed_key_down(edges.edge[i].key, now);
+            driver_key_down(edges.edge[i].key);
         else
-            feed_key_up(edges.edge[i].key);
+            driver_key_up(edges.edge[i].key);
     }
 }
 
@@ -79,7 +79,7 @@ void open_controller(int device_index) {
 void close_controller(SDL_JoystickID id) {
     Pad* pad = pad_with_id(id);
     if (!pad) return;
-    send(pad_let_go(pad->holds, shared_key_holds()), 0);  // releases only: they take no time
+    send(pad_let_go(pad->holds, shared_key_holds()));
     close_wake_fd(*pad);
     SDL_GameControllerClose(pad->controller);
     *pad = pads.pad[--pads.count];
@@ -100,20 +100,20 @@ std::optional<PadInput> input_for_button(std::uint8_t button) {
     }
 }
 
-void button(const SDL_ControllerButtonEvent& event, std::int64_t now) {
+void button(const SDL_ControllerButtonEvent& event) {
     Pad* pad = pad_with_id(event.which);
     std::optional<PadInput> input = input_for_button(event.button);
     if (!pad || !input || !pads.focused) return;
-    send(pad_input_changed(pad->holds, shared_key_holds(), *input, event.state == SDL_PRESSED), now);
+    send(pad_input_changed(pad->holds, shared_key_holds(), *input, event.state == SDL_PRESSED));
 }
 
-void axis(const SDL_ControllerAxisEvent& event, std::int64_t now) {
+void axis(const SDL_ControllerAxisEvent& event) {
     Pad* pad = pad_with_id(event.which);
     if (!pad || !pads.focused) return;
     if (event.axis == SDL_CONTROLLER_AXIS_LEFTX)
-        send(pad_stick_moved(pad->holds, shared_key_holds(), StickAxis::x, event.value), now);
+        send(pad_stick_moved(pad->holds, shared_key_holds(), StickAxis::x, event.value));
     if (event.axis == SDL_CONTROLLER_AXIS_LEFTY)
-        send(pad_stick_moved(pad->holds, shared_key_holds(), StickAxis::y, event.value), now);
+        send(pad_stick_moved(pad->holds, shared_key_holds(), StickAxis::y, event.value));
 }
 
 // The mapping file named by SDL_GAMECONTROLLERCONFIG_FILE is read here, not
@@ -197,14 +197,14 @@ void pad_open() {
     for (int i = 0; i < SDL_NumJoysticks(); ++i) open_controller(i);
 }
 
-bool pad_handle(const SDL_Event& event, std::int64_t now) {
+bool pad_handle(const SDL_Event& event) {
     if (!pads.open) return false;
     switch (event.type) {
         case SDL_CONTROLLERDEVICEADDED: open_controller(event.cdevice.which); return true;
         case SDL_CONTROLLERDEVICEREMOVED: close_controller(event.cdevice.which); return true;
         case SDL_CONTROLLERBUTTONDOWN:
-        case SDL_CONTROLLERBUTTONUP: button(event.cbutton, now); return true;
-        case SDL_CONTROLLERAXISMOTION: axis(event.caxis, now); return true;
+        case SDL_CONTROLLERBUTTONUP: button(event.cbutton); return true;
+        case SDL_CONTROLLERAXISMOTION: axis(event.caxis); return true;
         default: return false;
     }
 }
@@ -237,5 +237,5 @@ bool pad_drain_wake_fds() {
 void pad_focus(bool focused) {
     pads.focused = focused;
     if (focused) return;
-    for (int i = 0; i < pads.count; ++i) send(pad_let_go(pads.pad[i].holds, shared_key_holds()), 0);  // releases only
+    for (int i = 0; i < pads.count; ++i) send(pad_let_go(pads.pad[i].holds, shared_key_holds()));
 }

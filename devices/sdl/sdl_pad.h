@@ -15,9 +15,9 @@
 // it the game goes on with the keyboard alone, having said why on stderr.
 void pad_open();
 
-// Takes a controller event (plugged in, unplugged, a button, an axis); false
-// for any other event. `now` in timer counts.
-bool pad_handle(const SDL_Event& event, std::int64_t now);
+// Takes a controller event (plugged in, unplugged, a button, an axis): the
+// keys go to the host driver. False for any other event.
+bool pad_handle(const SDL_Event& event);
 
 // Controllers that are Linux event devices wake the host's event wait: it
 // waits on these descriptors (the device opened a second time, read only) as

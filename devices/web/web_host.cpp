@@ -1,29 +1,25 @@
-// The web host. Every keyboard and clock poll gives it a turn: it takes the
-// keys the page queued, hands a new picture to the page when the page can show
-// one, and runs the speaker on to the present. When the game is waiting (a run
-// of polls with nothing drawn) it sleeps until the next moment that can change
-// what a poll answers: a clock tick, a typematic repeat, a key from the page,
-// or the page taking a picture it had to leave for later. While the page is
-// hidden or without focus the game is suspended: the host sleeps and the
-// game's clock stands still (host_clock.h), so no timer runs out
-// meanwhile. The page's keys and pads come through web_input.cpp; the run's
-// recording, or the recording it replays, through web_replay.cpp.
+// The web host, as the host driver's port (host_port.h): the page's clock and
+// sleeps, the keys the page queued, the picture handed to the page and the
+// speaker run on to the present. The driver runs the game's polls; while the
+// game waits the host gives the browser its turn (an Asyncify sleep) until
+// the next moment that can change what a poll answers, or until the page
+// wakes it (a key, the page back, a picture taken). While the game draws
+// without waiting the browser still gets a turn every few milliseconds, the
+// picture drawn so far with it. The page's keys and pads come through
+// web_input.cpp; the recording a run replays, and the run's own recording for
+// the page, through web_replay.cpp.
 #include "devices/web/web_host.h"
 
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
-#include <cstring>
 
 #include "devices/clock/clock_host.h"
 #include "devices/host.h"
+#include "devices/host_driver/host_port.h"
 #include "devices/host_support/host_clock.h"
-#include "devices/host_support/idle_watch.h"
 #include "devices/host_support/shown_picture.h"
-#include "devices/keyboard/keyboard_host.h"
 #include "devices/picture/frame_convert.h"
-#include "devices/replay/recorder.h"
-#include "devices/replay/replayer.h"
 #include "devices/screen/screen_host.h"
 #include "devices/sound/sound_host.h"
 #include "devices/sound/speaker.h"
@@ -40,13 +36,11 @@ constexpr double YIELD_EVERY_MS = 8.0;
 // How often the player's samples are handed over while sound plays (the
 // page plays them 40 ms behind the game's clock, output included).
 constexpr double AUDIO_EVERY_MS = 4.0;
-constexpr int AUDIO_WAKE_MS = 5;
+constexpr std::int64_t AUDIO_WAKE_MS = 5;
 // The longest single sleep, so that nothing can hold the host for long.
 constexpr std::int64_t LONGEST_WAIT_MS = 100;
 
 struct HostState {
-    HostClock clock;  // suspended while the page is hidden or without focus
-    IdleWatch idle;
     std::uint32_t shown_change_count = 0;
     ScreenMode shown_mode = ScreenMode::graphics;
     bool shown_any = false;
@@ -60,27 +54,9 @@ struct HostState {
 
 HostState host;
 
-// Timer counts since the host started, suspensions included: the one
-// reading of the real clock.
-std::int64_t real_counts_now() { return counts_from_milliseconds(web_now_ms()); }
-
-// The game's timer counts: suspensions left out. Every reading of the game's
-// clock comes here, and so to the recorder.
-std::int64_t counts_now() {
-    const std::int64_t counts = host_clock_counts(host.clock, real_counts_now());
-    recorder_clock(counts);
-    return counts;
-}
-
 // The page's local time of day at the start, in timer counts: the one
 // reading of the time of day.
 std::int64_t local_time_of_day_counts() { return counts_from_milliseconds(web_start_of_day_ms()) % COUNTS_PER_DAY; }
-
-// The keys the page queued since the last poll, up to the first press
-// (web_input.h). A replay takes none.
-void take_keys() {
-    if (!web_replaying()) web_input_take_keys(counts_now());
-}
 
 bool picture_pending() {
     return !host.shown_any || screen_change_count() != host.shown_change_count || screen_mode() != host.shown_mode;
@@ -107,84 +83,27 @@ void advance_audio(bool now_anyway) {
     const double ms = web_now_ms();
     if (!now_anyway && ms - host.last_audio_ms < AUDIO_EVERY_MS) return;
     host.last_audio_ms = ms;
-    web_audio_advance(counts_now());
+    web_audio_advance(driver_game_counts());
 }
 
-// Gives the browser its turn and takes what it had for the game. Keys still
-// queued (a press ended the last poll's keys) are taken after the browser's
-// turn at once, unless the page is away.
-void yield_to_page(int ms) {
-    if (web_input_keys_waiting() && !host.clock.suspension.suspended) ms = 0;
-    web_wait(ms);
+// Gives the browser its turn: back after `ms` milliseconds, sooner when the
+// page wakes the host, never while `ms` is negative until it does.
+void yield_to_page(std::int64_t ms) {
+    web_wait(static_cast<int>(ms));
     host.last_yield_ms = web_now_ms();
-    take_keys();
-}
-
-// While the page is hidden or without focus: nothing runs, the clock stands.
-// The page still gets the last picture drawn before it went away.
-void sit_out_suspension() {
-    while (host.clock.suspension.suspended) {
-        show_picture();
-        yield_to_page(-1);
-    }
-}
-
-// The game is waiting: sleep until something could change its next poll.
-void wait_for_something() {
-    const std::int64_t now = counts_now();
-    const std::int64_t next_tick = now + counts_to_next_tick(host_time_of_day());
-    std::int64_t ms = milliseconds_until(std::min(next_tick, keyboard_next_repeat()), now);
-    ms = std::min(ms, LONGEST_WAIT_MS);
-    if (web_audio_busy()) ms = std::min<std::int64_t>(ms, AUDIO_WAKE_MS);
-    if (ms <= 0) return;
-    yield_to_page(static_cast<int>(ms));
-}
-
-// The program ends: the last picture goes to the page, which offers to play
-// again; this program run is over.
-[[noreturn]] void end_program(int status) {
-    sound_stop();
-    while (picture_pending()) {
-        show_picture();
-        if (picture_pending()) web_wait(-1);
-    }
-    web_exit(status);
-}
-
-// A poll of a replay: it comes when the recording's clock says, and until
-// then the page has its turns, the pictures drawn and the sound.
-void replay_pump() {
-    sit_out_suspension();
-    show_picture();
-    const std::int64_t due = replayer_next_poll_time();
-    while (counts_now() < due) {
-        std::int64_t ms = std::min(milliseconds_until(due, counts_now()), LONGEST_WAIT_MS);
-        if (web_audio_busy()) ms = std::min<std::int64_t>(ms, AUDIO_WAKE_MS);
-        yield_to_page(static_cast<int>(ms));
-        sit_out_suspension();
-        show_picture();
-        advance_audio(false);
-    }
-    if (web_now_ms() - host.last_yield_ms >= YIELD_EVERY_MS) {
-        yield_to_page(0);
-        sit_out_suspension();
-    }
-    advance_audio(false);
-    const ReplayStep step = replayer_poll(counts_now());
-    if (step != ReplayStep::play) end_program(web_replay_end_at_poll(step));
 }
 
 }  // namespace
 
-std::int64_t web_game_counts() { return counts_now(); }
-
 void web_host_open(const RecordingHeader& header) {
-    host.clock = host_clock_starting(local_time_of_day_counts());
     // Canvas pixels are bytes R, G, B, A in memory: a little-endian word.
     host.palette = make_window_palette(0, 8, 16, 0xff000000u);
-    keyboard_reset();
-    web_replay_open(header, host.clock.start_of_day);
-    host.idle.last_change_count = screen_change_count();
+    RunStart run;
+    run.start_of_day = local_time_of_day_counts();
+    run.replay = web_replay_read(header.behaviour);
+    run.record = run.replay == nullptr;
+    run.record_header = header;
+    driver_start(run);
     if (web_suspended()) web_page_away(1);
 }
 
@@ -193,63 +112,69 @@ void web_host_open(const RecordingHeader& header) {
 extern "C" EMSCRIPTEN_KEEPALIVE int web_page_away(int away) {
     const std::uint32_t before = web_input_keys_queued();
     web_input_away(away != 0);
-    if (away)
-        suspend_clock_stop(host.clock.suspension, real_counts_now());
-    else
-        suspend_clock_resume(host.clock.suspension, real_counts_now());
+    driver_away(away != 0);
     return static_cast<int>(web_input_keys_queued() - before);
 }
 
-void host_pump() {
-    if (web_replaying()) {
-        replay_pump();
-        return;
-    }
-    recorder_poll();
-    take_keys();
-    sit_out_suspension();
-    const bool waiting = game_is_waiting(host.idle, screen_change_count());
-    show_picture();
-    if (waiting) {
-        wait_for_something();
-        sit_out_suspension();
+// Timer counts since the host started, suspensions included: the one
+// reading of the real clock.
+std::int64_t port_clock() { return counts_from_milliseconds(web_now_ms()); }
+
+void port_pass_time(std::int64_t until) {
+    const std::int64_t now = port_clock();
+    if (until <= now) {
+        if (web_now_ms() - host.last_yield_ms >= YIELD_EVERY_MS) {
+            show_picture();
+            yield_to_page(0);
+        }
+    } else if (driver_is_away()) {
         show_picture();
-    } else if (web_now_ms() - host.last_yield_ms >= YIELD_EVERY_MS) {
-        yield_to_page(0);
-        sit_out_suspension();
+        yield_to_page(-1);
+    } else {
+        std::int64_t ms = std::min(milliseconds_until(until, now), LONGEST_WAIT_MS);
+        if (web_audio_busy()) ms = std::min(ms, AUDIO_WAKE_MS);
+        // Keys left queued (a press ended the last poll's keys) are taken at
+        // once, after the browser's turn.
+        if (web_input_keys_waiting()) ms = 0;
+        yield_to_page(ms);
     }
     advance_audio(false);
-    feed_keyboard_update(counts_now());
 }
 
-std::int64_t host_time_of_day() {
-    if (web_replaying()) return replayer_time_of_day(counts_now());
-    return time_of_day_after(host.clock.start_of_day, counts_now());
+std::int64_t port_next_input() { return FOREVER; }
+
+// The keys the page queued since the last poll, up to the first press
+// (web_input.h).
+void port_take_input() { web_input_take_keys(); }
+
+void port_show() { show_picture(); }
+
+// The player runs on the page's clock until it has had another tick.
+void port_wait_for_player() {
+    const std::uint64_t seen = speaker_tick_count();
+    while (!driver_is_away()) {
+        advance_audio(true);
+        if (speaker_tick_count() != seen) return;
+        const std::int64_t now = driver_game_counts();
+        yield_to_page(milliseconds_until(now + COUNTS_PER_SOUND_TICK - now % COUNTS_PER_SOUND_TICK, now));
+    }
+}
+
+// The program ends: a replay says how it ended, the last picture goes to the
+// page, which offers to play again; this program run is over.
+void port_end(const RunEnd& end) {
+    switch (end.replay) {
+        case ReplayOutcome::none: break;
+        case ReplayOutcome::as_recorded: web_replay_ended(0, ""); break;
+        case ReplayOutcome::cut_off: web_replay_ended(1, end.words.c_str()); break;
+        case ReplayOutcome::differs: web_replay_ended(2, end.words.c_str()); break;
+    }
+    sound_stop();
+    while (picture_pending()) {
+        show_picture();
+        if (picture_pending()) web_wait(-1);
+    }
+    web_exit(end.status);
 }
 
 void host_note_bounce() {}
-
-// A tune holds the game: the page still shows the last picture and takes keys,
-// and the player runs on the page's clock until it has had another tick.
-void host_wait_for_player() {
-    recorder_wait();
-    const std::uint64_t seen = speaker_tick_count();
-    take_keys();
-    sit_out_suspension();
-    show_picture();
-    while (true) {
-        advance_audio(true);
-        if (speaker_tick_count() != seen) return;
-        const std::int64_t next_sound_tick = counts_now() + COUNTS_PER_SOUND_TICK;
-        yield_to_page(static_cast<int>(milliseconds_until(next_sound_tick, counts_now())));
-        sit_out_suspension();
-    }
-}
-
-// The game ended the program: the run's recording ends here, and a replay
-// ends as recorded or says how it went otherwise.
-void host_exit(int status) {
-    recorder_finish(RecordingEnd::game_exit, status, counts_now());
-    if (web_replaying()) status = web_replay_end_at_exit(status);
-    end_program(status);
-}

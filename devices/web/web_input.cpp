@@ -2,12 +2,11 @@
 
 #include <emscripten/emscripten.h>
 
+#include "devices/host_driver/host_driver.h"
 #include "devices/host_support/alt_rule.h"
 #include "devices/host_support/pad_map.h"
 #include "devices/keyboard/key_table.h"
-#include "devices/replay/recorder.h"
 #include "devices/web/web_page.h"
-#include "devices/web/web_replay.h"
 
 namespace {
 
@@ -41,7 +40,6 @@ constexpr std::uint32_t KEY_QUEUE_SIZE = 256;
 struct KeyQueue {
     int event[KEY_QUEUE_SIZE];
     std::uint32_t queued = 0, taken = 0;
-    std::int64_t last_take = 0;  // timer counts of the host's last poll
 };
 
 struct InputState {
@@ -55,15 +53,13 @@ struct InputState {
 
 InputState input;
 
-// Hands the event to the keyboard device, as the host's poll does, and to
-// the run's recording.
-void deliver(int event, std::int64_t now) {
-    if (web_replaying()) return;  // a replay takes the recording's keys alone
+// Hands the event to the host driver, as the host's poll does.
+void deliver(int event) {
     const Key key = key_from_page(event & 0xffff);
     if (event >> 16)
-        feed_key_down(key, now);
+        driver_key_down(key);
     else
-        feed_key_up(key);
+        driver_key_up(key);
 }
 
 void queue_key(int pc_key, int down) {
@@ -71,8 +67,7 @@ void queue_key(int pc_key, int down) {
     // More keys in one turn of the page than the ring holds (only a script
     // sends that many): the oldest goes to the keyboard at once, so no key
     // and no release is ever lost.
-    if (queue.queued - queue.taken == KEY_QUEUE_SIZE)
-        deliver(queue.event[queue.taken++ % KEY_QUEUE_SIZE], queue.last_take);
+    if (queue.queued - queue.taken == KEY_QUEUE_SIZE) deliver(queue.event[queue.taken++ % KEY_QUEUE_SIZE]);
     queue.event[queue.queued++ % KEY_QUEUE_SIZE] = (down << 16) | pc_key;
 }
 
@@ -144,12 +139,11 @@ Key key_from_page(int pc_key) {
     return extended_key_for_make_code(make).value_or(Key{make, true, TYPES_NOTHING});
 }
 
-void web_input_take_keys(std::int64_t now) {
+void web_input_take_keys() {
     KeyQueue& queue = input.queue;
-    queue.last_take = now;
     while (queue.taken != queue.queued) {
         const int event = queue.event[queue.taken++ % KEY_QUEUE_SIZE];
-        deliver(event, now);
+        deliver(event);
         if (event >> 16) return;
     }
 }

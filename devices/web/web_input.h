@@ -31,9 +31,8 @@ int web_recent_key(int back);
 
 // The host's poll takes the queued keys up to and including the first press,
 // so that the game sees every key down for at least one poll even when its
-// release came in the same moment (a quick tap while the game slept). `now`:
-// the game's timer counts.
-void web_input_take_keys(std::int64_t now);
+// release came in the same moment (a quick tap while the game slept).
+void web_input_take_keys();
 // Keys wait for the next poll.
 bool web_input_keys_waiting();
 // How many keys were ever queued: the difference across a call is what it

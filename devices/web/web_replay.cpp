@@ -1,7 +1,7 @@
-// Recordings on the page: the run recorded, or a recording the page handed
-// over read, checked and replayed, with the same recorder, parser and
-// replayer as the window and the runner, so the bytes and the reasons for
-// refusing a file are theirs.
+// Recordings on the page: the recording the page handed over read and
+// checked with the same parser as the window and the runner, so the reasons
+// for refusing a file are theirs, and the run's own recording handed to the
+// page.
 #include "devices/web/web_replay.h"
 
 #include <emscripten/emscripten.h>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "devices/host_driver/host_driver.h"
 #include "devices/replay/recorder.h"
 #include "devices/web/web_page.h"
 
@@ -19,12 +20,7 @@ namespace {
 // size in memory; 4 MiB is some 60 hours at the title.
 constexpr std::size_t PAGE_LARGEST_REPLAY = std::size_t{4} << 20;
 
-struct ReplayState {
-    Recording recording;  // the recording replayed
-    bool replaying = false;
-};
-
-ReplayState replay;
+Recording replayed;
 
 // Reads the page's recording of `size` bytes: false, with the reason, when
 // this program does not play it.
@@ -39,67 +35,30 @@ bool read_recording(std::size_t size, std::uint32_t behaviour, std::string& reas
     }
     std::vector<std::uint8_t> bytes(size);
     web_replay_copy(bytes.data(), static_cast<int>(size));
-    return parse_recording(bytes.data(), bytes.size(), replay.recording, reason) &&
-           recording_playable(replay.recording, behaviour, reason);
+    return parse_recording(bytes.data(), bytes.size(), replayed, reason) &&
+           recording_playable(replayed, behaviour, reason);
 }
 
 }  // namespace
 
-void web_replay_open(RecordingHeader header, std::int64_t& start_of_day) {
-    replay = ReplayState{};
-    recorder_stop();
-    replayer_stop();
+const Recording* web_replay_read(std::uint32_t behaviour) {
+    replayed = Recording{};
     const int size = web_replay_size();
-    if (size < 0) {
-        header.start_of_day = start_of_day;
-        recorder_start(header);
-        return;
-    }
+    if (size < 0) return nullptr;
     std::string reason;
-    if (!read_recording(static_cast<std::size_t>(size), header.behaviour, reason)) {
-        replay.recording = Recording{};
+    if (!read_recording(static_cast<std::size_t>(size), behaviour, reason)) {
+        replayed = Recording{};
         web_replay_checked(reason.c_str());
         web_exit(2);
     }
     web_replay_checked("");
-    replay.replaying = true;
-    start_of_day = replay.recording.header.start_of_day;
-    replayer_start(&replay.recording);
-}
-
-bool web_replaying() { return replay.replaying; }
-
-int web_replay_end_at_poll(ReplayStep step) {
-    std::string words;
-    switch (step) {
-        case ReplayStep::play: return 0;
-        case ReplayStep::finished:
-            if (replayer_check_picture(words)) {
-                web_replay_ended(0, "");
-                return 0;
-            }
-            web_replay_ended(2, words.c_str());
-            return 1;
-        case ReplayStep::cut_off: web_replay_ended(1, replayer_step_words(step).c_str()); return 0;
-        case ReplayStep::out_of_step: web_replay_ended(2, replayer_step_words(step).c_str()); return 1;
-    }
-    return 1;
-}
-
-int web_replay_end_at_exit(int status) {
-    std::string words;
-    if (replayer_game_exit(status, words) && replayer_check_picture(words)) {
-        web_replay_ended(0, "");
-        return status;
-    }
-    web_replay_ended(2, words.c_str());
-    return 1;
+    return &replayed;
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE int web_recording_take() {
     if (!recorder_on()) return 0;
     if (!recorder_can_stop_now()) return -1;
-    const std::vector<std::uint8_t> bytes = recorder_bytes_stopped_now(web_game_counts());
+    const std::vector<std::uint8_t> bytes = recorder_bytes_stopped_now(driver_game_counts());
     web_take_recording(bytes.data(), static_cast<int>(bytes.size()));
     return static_cast<int>(bytes.size());
 }

@@ -78,7 +78,7 @@ int latch() {
     return byte;
 }
 
-constexpr int LEFT_DOWN = 75, LEFT_UP = 75 + 128, RIGHT_DOWN = 77, RIGHT_UP = 77 + 128;
+constexpr int LEFT_DOWN = 75, LEFT_UP = 75 + 128, RIGHT_DOWN = 77, RIGHT_UP = 77 + 128, DOWN_DOWN = 80;
 
 // What the script noted in one step to compare in a later one.
 struct Noted {
@@ -106,8 +106,10 @@ bool now() { return true; }
 const Step SCRIPT[] = {
     {"the title appears, the pad opened", nullptr, [] { return title_shown() && pad_opened(); }, 0, nullptr},
     // The options' key capture takes the pad's keys as any others.
-    // A tap: longer than the menu's reading interval, shorter than its step.
-    {"D-pad down goes down", [] { pad_button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true); }, now, 80, nullptr},
+    // A tap: let go as soon as the menu has read the key, well within its
+    // step of a tenth of a second, however busy the machine.
+    {"D-pad down goes down", [] { pad_button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true); },
+     [] { return game.last_scan == DOWN_DOWN; }, 0, nullptr},
     {"D-pad down let go moves to Options", [] { pad_button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false); },
      title_options_lit, 0, nullptr},
     {"and no further", nullptr, [] { return title_options_lit() && !title_exit_lit(); }, 300, now},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "devices/host_driver/host_driver.h"
 #include "devices/keyboard/key_table.h"
 #include "devices/keyboard/keyboard.h"
 #include "tests/support/headless_fixture.h"
@@ -14,18 +15,18 @@ using SharedKeyHoldsTest = HeadlessTest;
 // down once, with the first, and up once, with the last.
 TEST_F(SharedKeyHoldsTest, AKeyGoesDownWithItsFirstHolderAndUpWithItsLast) {
     const Key y = key_for_make_code(make_code_for_letter('y'));
-    shared_key_down(y, 0);
+    driver_hold_key(y);
     const TypedKey typed = poll_typeahead();
     ASSERT_EQ(typed.length, 1);
     EXPECT_EQ(typed.text[0], 'y');
     EXPECT_EQ(read_scan_port(), y.make);
-    shared_key_down(y, 0);  // the second holder
+    driver_hold_key(y);  // the second holder
     EXPECT_EQ(poll_typeahead().length, 0);
-    shared_key_up(y);  // one still holds it
+    driver_let_go_key(y);  // one still holds it
     EXPECT_EQ(read_scan_port(), y.make);
-    shared_key_up(y);
+    driver_let_go_key(y);
     EXPECT_EQ(read_scan_port(), y.make + 128);
-    shared_key_up(y);  // held by nobody: nothing more, and the count stays at none
+    driver_let_go_key(y);  // held by nobody: nothing more, and the count stays at none
     EXPECT_TRUE(hold_key(shared_key_holds(), y));
     EXPECT_TRUE(let_go_key(shared_key_holds(), y));
 }
