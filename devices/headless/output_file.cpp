@@ -275,6 +275,11 @@ void hold_standard_streams() {
     }
 }
 
+bool standard_stream_closed(int fd) {
+    if (fd < 0 || fd > 2) return false;
+    return standard_closed[fd] || (fcntl(fd, F_GETFD) < 0 && errno == EBADF);
+}
+
 bool OutputFile::open(const std::string& final_path, std::string& error) {
     discard();
     path = final_path;

@@ -57,6 +57,10 @@ std::string descriptor_identity(int fd);
 // writes. An output named for it is refused as closed.
 void hold_standard_streams();
 
+// Whether standard stream `fd` (0 to 2) is closed, or was when
+// hold_standard_streams ran.
+bool standard_stream_closed(int fd);
+
 // Whether a regular file's temporary is made without a name where the file
 // system allows (the default); off, it is named from the start, as on a file
 // system without unnamed files. For the tests of both.

@@ -37,9 +37,11 @@ cases=(
     # An answer that cannot be written is a failure, said on stderr.
     "game|--help|2|plinkvort: cannot write standard output: No space left on device|/dev/full"
     "game|--version|2|plinkvort: cannot write standard output: No space left on device|/dev/full"
-    "game|--help|2|plinkvort: cannot write standard output: Bad file descriptor|closed"
-    "game|--version|2|plinkvort: cannot write standard output: Bad file descriptor|closed"
+    "game|--help|2|plinkvort: cannot write standard output: it is closed|closed"
+    "game|--version|2|plinkvort: cannot write standard output: it is closed|closed"
     "headless|--version|2|plinkvort-headless: cannot write standard output: No space left on device|/dev/full"
+    "headless|--help|2|plinkvort-headless: cannot write standard output: it is closed|closed"
+    "headless|--version|2|plinkvort-headless: cannot write standard output: it is closed|closed"
     "game|--bogus --help|2|plinkvort: unknown option '--bogus' (see plinkvort --help)"
     "game|--record|2|plinkvort: --record needs a file name (see plinkvort --help)"
     "game|--replay|2|plinkvort: --replay needs a file name (see plinkvort --help)"
