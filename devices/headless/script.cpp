@@ -39,6 +39,19 @@ bool parse_seconds(std::string_view word, double& seconds) {
     return error == std::errc{} && end == last && std::isfinite(seconds) && seconds >= 0 && seconds <= LONGEST_STEP;
 }
 
+// A time of the script, in the shortest decimal that reads back as it: as a
+// script would write it, not as the binary fraction it is kept in.
+std::string script_seconds(std::int64_t counts) {
+    const double seconds = static_cast<double>(counts) / static_cast<double>(TIMER_HZ);
+    char text[64];
+    for (int digits = 0;; ++digits) {
+        auto end = std::to_chars(text, text + sizeof text, seconds, std::chars_format::fixed, digits).ptr;
+        double back = 0;
+        std::from_chars(text, end, back);
+        if (seconds_to_counts(back) == counts || digits >= 9) return std::string(text, end);
+    }
+}
+
 bool space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
 // The next blank-separated word of `line` from `at` on; empty at the end.
@@ -57,9 +70,11 @@ struct LineEvents {
 
 // Reads one line (its comment already cut off) at the script's time `now`,
 // moving it on. Returns what is wrong with the line; empty when nothing is.
-// Shot files are checked for writing only when `check_files` is set.
-std::string read_line(std::string_view line, std::int32_t number, std::int64_t& now, LineEvents& out,
-                      bool check_files) {
+// Shot files are checked for writing, and `now_written` kept (the time an
+// `at` last named, as written, until a line moves the time on), only when
+// `check_files` is set.
+std::string read_line(std::string_view line, std::int32_t number, std::int64_t& now, LineEvents& out, bool check_files,
+                      std::string_view* now_written = nullptr) {
     out.count = 0;
     std::size_t at = 0;
     std::string_view word = next_word(line, at);
@@ -75,6 +90,7 @@ std::string read_line(std::string_view line, std::int32_t number, std::int64_t& 
     // Moves the script's time on by `counts`, refusing a run past the longest.
     auto move_on = [&](std::int64_t counts) {
         if (counts > LONGEST_RUN_COUNTS - now) return false;
+        if (counts > 0 && now_written) *now_written = {};
         now += counts;
         return true;
     };
@@ -87,8 +103,10 @@ std::string read_line(std::string_view line, std::int32_t number, std::int64_t& 
         if (word == "wait") {
             if (!move_on(counts)) return TOO_FAR;
         } else if (counts < now) {
-            return "time goes back from " + seconds_text(now) + " s to " + seconds_text(counts) + " s";
+            const std::string from = now_written && !now_written->empty() ? quoted(*now_written) : script_seconds(now);
+            return "time goes back from " + from + " s to " + quoted(argument) + " s";
         } else {
+            if (now_written && counts > now) *now_written = argument;
             now = counts;
         }
     } else if (word == "press" || word == "release" || word == "tap") {
@@ -179,10 +197,11 @@ bool parse_script(const std::string& name, std::string text, Script& script, std
     std::int32_t number = 0;
     std::size_t at = 0;
     std::string_view line;
+    std::string_view now_written;
     LineEvents out;
     while (next_line(script.text, at, line)) {
         ++number;
-        if (std::string fault = read_line(line, number, now, out, true); !fault.empty()) {
+        if (std::string fault = read_line(line, number, now, out, true, &now_written); !fault.empty()) {
             error = name + ":" + std::to_string(number) + ": " + fault;
             script.text.clear();
             return false;
