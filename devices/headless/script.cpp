@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -32,11 +33,22 @@ const char* const TOO_FAR = "the script runs past 30 days of virtual time, the l
 constexpr double LONGEST_STEP = 7 * 86400.0;
 const std::int64_t LONGEST_RUN_COUNTS = seconds_to_counts(LONGEST_RUN);
 
-bool parse_seconds(std::string_view word, double& seconds) {
+// What is wrong with `word` as the time an `at` or `wait` (`line_word`)
+// takes; empty when it is one, in `seconds`.
+std::string seconds_problem(std::string_view word, std::string_view line_word, double& seconds) {
     const char* first = word.data();
     const char* last = first + word.size();
     auto [end, error] = std::from_chars(first, last, seconds);
-    return error == std::errc{} && end == last && std::isfinite(seconds) && seconds >= 0 && seconds <= LONGEST_STEP;
+    // A number too large or too small to hold is read as infinite or 0.
+    if (error == std::errc::result_out_of_range && end == last)
+        seconds = std::strtod(std::string(word).c_str(), nullptr);
+    else if (error != std::errc{} || end != last || !std::isfinite(seconds))
+        seconds = -1;
+    if (!(seconds >= 0)) return in_quotes(word) + " is not a time in seconds";
+    if (seconds > LONGEST_STEP)
+        return in_quotes(word) + " is past a week: " + in_quotes(line_word) + " takes at most " +
+               std::to_string(static_cast<long>(LONGEST_STEP)) + " seconds";
+    return "";
 }
 
 // A time of the script, in the shortest decimal that reads back as it: as a
@@ -98,7 +110,7 @@ std::string read_line(std::string_view line, std::int32_t number, std::int64_t& 
     if (word == "at" || word == "wait") {
         if (!has_argument) return needs("a time in seconds");
         double seconds = 0;
-        if (!parse_seconds(argument, seconds)) return in_quotes(argument) + " is not a time in seconds";
+        if (std::string problem = seconds_problem(argument, word, seconds); !problem.empty()) return problem;
         std::int64_t counts = seconds_to_counts(seconds);
         if (word == "wait") {
             if (!move_on(counts)) return TOO_FAR;
