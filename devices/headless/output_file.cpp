@@ -240,6 +240,8 @@ void on_fault(int number) {
 
 }  // namespace
 
+int descriptor_named(const std::string& path) { return named_descriptor(path); }
+
 std::string output_path_problem(const std::string& path) {
     if (int fd = named_descriptor(path); fd >= 0) return descriptor_problem(fd, path);
     std::string target;

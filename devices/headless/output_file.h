@@ -39,6 +39,10 @@ private:
     void remove_temporary();
 };
 
+// The descriptor of this process a name stands for, itself or through links
+// (/dev/stdout, /dev/fd/N, /proc/self/fd/N and the like); -1 for any other.
+int descriptor_named(const std::string& path);
+
 // Why `path` cannot be written as an output; empty when it can (as far as can
 // be told before writing).
 std::string output_path_problem(const std::string& path);

@@ -167,10 +167,44 @@ bool next_line(const std::string& text, std::size_t& at, std::string_view& line)
 
 }  // namespace
 
+namespace {
+
+const char* const OUTPUT_STREAMS[] = {"", "standard output", "standard error"};
+
+// Why the script at `path` is one of this program's outputs, which reading
+// would wait on for ever (a pipe, whose only writer is this program) or read
+// back what it writes: its standard output or error, or a descriptor it has
+// open only for writing, named as such; empty when it is none.
+std::string output_named(const std::string& path) {
+    const int fd = descriptor_named(path);
+    if (fd == 1 || fd == 2) return std::string("it is this program's own ") + OUTPUT_STREAMS[fd];
+    const int status = fd > 2 ? fcntl(fd, F_GETFL) : -1;
+    if (status >= 0 && (status & O_ACCMODE) == O_WRONLY)
+        return "it is this program's descriptor " + std::to_string(fd) + ", open only for writing";
+    return "";
+}
+
+// The same for the pipe or FIFO open on `fd` under another name: the one
+// this program's standard output or error goes to.
+std::string output_pipe(int fd) {
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !(S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))) return "";
+    for (int stream = 1; stream <= 2; ++stream)
+        if (!standard_stream_closed(stream) && descriptor_identity(fd) == descriptor_identity(stream))
+            return std::string("it is the pipe this program's ") + OUTPUT_STREAMS[stream] + " goes to";
+    return "";
+}
+
+}  // namespace
+
 bool read_script_file(const std::string& path, std::string& text, std::string& identity, std::string& error) {
     bool standard_input = path == "-";
     std::string what =
         standard_input ? "cannot read the script from standard input" : "cannot read script '" + quoted(path) + "'";
+    if (std::string problem = standard_input ? "" : output_named(path); !problem.empty()) {
+        error = what + ": " + problem;
+        return false;
+    }
     int fd = standard_input ? 0 : open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         error = what + ": " + std::strerror(errno);
@@ -182,6 +216,7 @@ bool read_script_file(const std::string& path, std::string& text, std::string& i
         text.clear();
         return false;
     };
+    if (std::string problem = output_pipe(fd); !problem.empty()) return give_up(problem);
     identity = descriptor_identity(fd);
     text.clear();
     // A file's size is known: read into room for it, not into room doubled.

@@ -151,6 +151,18 @@ const Case CASES[] = {
     {"a read error", "", "$R /proc/self/mem", 2, "cannot read script '/proc/self/mem': Input/output error", "true"},
     {"a script only root may read", "echo 'at 1' > s; chmod 000 s", "$R s", 0, nullptr, "true", 2,
      "cannot read script 's': Permission denied"},
+    // A script that is one of the runner's own outputs: read, it would wait
+    // for ever on the pipe only the runner writes, or read back its output.
+    {"its own standard error, a pipe", "", "($R /dev/stderr 2>&1 >/dev/null | cat >&2; exit ${PIPESTATUS[0]})", 2,
+     "cannot read script '/dev/stderr': it is this program's own standard error", "true"},
+    {"its own standard output, a file", "", "$R /dev/stdout", 2,
+     "cannot read script '/dev/stdout': it is this program's own standard output", "[ ! -s out ]"},
+    {"a descriptor open only for writing", "", "$R /dev/fd/7 7>w.txt", 2,
+     "cannot read script '/dev/fd/7': it is this program's descriptor 7, open only for writing", "[ ! -s w.txt ]"},
+    {"the FIFO its standard output goes to", "mkfifo f", "(cat f > got & $R f > f; r=$?; wait; exit $r)", 2,
+     "cannot read script 'f': it is the pipe this program's standard output goes to", "[ ! -s got ]"},
+    {"a descriptor open for reading is read", "printf 'at 1\\nstate\\n' > s", "$R /dev/fd/5 5< s", 0, nullptr,
+     "grep -q '^{\"t\":1,' out"},
     // 7. Standard output lost.
     {"standard output on a full device", "printf 'at 1\\nstate\\n' > s", "$R --trace t.txt s > /dev/full", 2,
      "cannot write standard output: No space left on device", "[ ! -e t.txt ] && " NO_TEMPORARIES},
