@@ -175,12 +175,19 @@ std::string path_problem(const std::string& path, std::string& target, bool& str
     }
     std::string folder_name = folder_of(target);
     if (access(folder_name.c_str(), W_OK | X_OK) != 0) return failure(path, errno);
-    // In a sticky folder a file is replaced only by its owner, the folder's
-    // owner or root: found out now rather than after the whole run.
+    // Another user's file in a sticky folder, found out now rather than
+    // after the whole run: one the writer may not replace (only its owner,
+    // the folder's owner or root may), and, even to root, one in a folder
+    // open to all that is not the folder owner's either, as the kernel's
+    // fs.protected_regular refuses to open it: anyone may have put it there
+    // for the run to write, and root's new file would be given to them.
     struct stat folder;
-    if (exists && geteuid() != 0 && stat(folder_name.c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) &&
-        info.st_uid != geteuid() && folder.st_uid != geteuid())
-        return failure(path, "another user's file in a sticky folder, which only its owner may replace");
+    if (exists && info.st_uid != geteuid() && stat(folder_name.c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX)) {
+        const bool not_ours_to_replace = geteuid() != 0 && folder.st_uid != geteuid();
+        const bool planted = sticky_and_open_to_all(folder) && info.st_uid != folder.st_uid;
+        if (not_ours_to_replace || planted)
+            return failure(path, "another user's file in a sticky folder, which only its owner may replace");
+    }
     return "";
 }
 
