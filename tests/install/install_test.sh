@@ -6,7 +6,7 @@
 # README's uninstall takes all of it away again.
 #   install_test.sh BUILD APP_ID VERSION
 set -uo pipefail
-build=$1
+build=$(cd "$1" && pwd)
 app_id=$2
 version=$3
 here=$(dirname "$0")
@@ -65,21 +65,51 @@ else
 fi
 grep -q "<release version=\"$version\"" "$metainfo" || fail "the metainfo names no release $version"
 
-# The README's uninstall, run on this prefix, leaves nothing of the game: no
-# file and no folder of its own. It reads a list of this install's files, not
-# the build's install_manifest.txt, which a package build in the same folder
-# rewrites with the package's paths.
-find "$prefix" -type f -o -type l >"$work/installed_files.txt"
-uninstall=$(awk '/so to uninstall:$/ { on = 1; next } on && /^    / { sub(/^    /, ""); print; next } on && NF { exit }' \
-    "$here/../../README.md")
-[ -n "$uninstall" ] || fail "the README shows no uninstall"
-uninstall=${uninstall//sudo /}
-uninstall=${uninstall//build-release\/install_manifest.txt/$work/installed_files.txt}
-uninstall=${uninstall//\/usr\/local/$prefix}
-if ! (set -e; eval "$uninstall") >"$work/uninstall.log" 2>&1; then
-    fail "the README's uninstall failed: $(cat "$work/uninstall.log")"
-fi
-left=$(cd "$prefix" && find . \( -type f -o -type l -o -iname '*plinkvort*' \) | sed 's|^\./||')
-[ -z "$left" ] || fail "the README's uninstall left: $left"
+# The README's install and uninstall, into a fresh prefix and into one that
+# has some of the install's folders already: afterwards nothing of the game
+# is left, no folder the install made either, and every folder that was
+# there before is still there. The uninstall reads a list of this install's
+# files, not the build's install_manifest.txt, which a package build in the
+# same folder rewrites with the package's paths.
+readme=$here/../../README.md
+# The code block after the README's line that ends with $1.
+readme_block() {
+    awk -v end="$1" 'substr($0, length($0) - length(end) + 1) == end { on = 1; next }
+        on && /^    / { sub(/^    /, ""); print; next } on && NF { exit }' "$readme"
+}
+install_lines=$(readme_block "install with CMake:" | grep -v '^cmake -S\|^cmake --build')
+uninstall_lines=$(readme_block "so to uninstall:")
+[ -n "$install_lines" ] || fail "the README shows no install"
+[ -n "$uninstall_lines" ] || fail "the README shows no uninstall"
+for before in "" "bin share/man/man6 share/applications"; do
+    what="the README's install and uninstall${before:+ with $before there}"
+    failures_before=$failures
+    home=$work/readme
+    rm -rf "$home"
+    mkdir -p "$home/prefix"
+    for folder in $before; do mkdir -p "$home/prefix/$folder"; done
+    (cd "$home/prefix" && find . -mindepth 1 | LC_ALL=C sort) >"$home/before"
+    run_readme() {
+        local lines=${1//sudo /}
+        lines=${lines//build-release\/install_manifest.txt/$home/installed_files.txt}
+        lines=${lines//build-release\/install_folders.txt/$home/install_folders.txt}
+        lines=${lines//build-release/$build}
+        lines=${lines//\/usr\/local/$home/prefix}
+        (set -e; cd "$home"; eval "$lines") >>"$home/run.log" 2>&1
+    }
+    if ! run_readme "$install_lines"; then
+        fail "$what: the install failed: $(cat "$home/run.log")"
+        continue
+    fi
+    cp "$build/install_folders.txt" "$home/install_folders.txt"
+    find "$home/prefix" -type f -o -type l >"$home/installed_files.txt"
+    [ -x "$home/prefix/bin/plinkvort" ] || fail "$what: no bin/plinkvort installed"
+    run_readme "$uninstall_lines" || fail "$what: the uninstall failed: $(cat "$home/run.log")"
+    left=$(cd "$home/prefix" && find . -mindepth 1 | LC_ALL=C sort | comm -13 "$home/before" -)
+    [ -z "$left" ] || fail "$what: the uninstall left: $(tr '\n' ' ' <<<"$left")"
+    gone=$(cd "$home/prefix" && find . -mindepth 1 | LC_ALL=C sort | comm -23 "$home/before" -)
+    [ -z "$gone" ] || fail "$what: the uninstall removed what was there before: $(tr '\n' ' ' <<<"$gone")"
+    [ "$failures" = "$failures_before" ] && echo "ok: $what"
+done
 
 [ "$failures" -eq 0 ] || { echo "$failures check(s) failed"; exit 1; }
