@@ -108,4 +108,31 @@ for key in F11 Alt+Enter --fullscreen --window --version; do
     [[ $help == *"$key"* ]] || { echo "FAIL: --help does not mention $key"; failures=$((failures + 1)); }
 done
 
+# --help shows every usage form the README gives, for both programs: its
+# usage lines, a form's continuation lines (indented further) joined to it.
+readme=$(dirname "$0")/../../README.md
+usage_forms() {
+    awk -v name="$1" '
+        $1 == "usage:" && $2 == name { sub(/^usage: +/, ""); form = $0; next }
+        form != "" && $1 == name { print form; form = $0; sub(/^ +/, "", form); next }
+        form != "" && /^        +\[/ { sub(/^ +/, " "); form = form $0; next }
+        form != "" { print form; form = ""; exit }
+        END { if (form != "") print form }' | tr -s ' '
+}
+for program in plinkvort plinkvort-headless; do
+    binary=$game
+    [ "$program" = plinkvort-headless ] && binary=$headless
+    shown=$("$binary" --help | usage_forms "$program")
+    forms=$(grep -E "^    (build/)?$program " "$readme" | grep -v '#' | sed 's|^ *build/||; s|^ *||' | tr -s ' ')
+    [ -n "$forms" ] || { echo "FAIL: the README gives no usage of $program"; failures=$((failures + 1)); }
+    while IFS= read -r form; do
+        if grep -qxF -- "$form" <<<"$shown"; then
+            echo "ok   $program --help shows: $form"
+        else
+            echo "FAIL: $program --help does not show the README's form: $form"
+            failures=$((failures + 1))
+        fi
+    done <<<"$forms"
+done
+
 [ "$failures" -eq 0 ] || { echo "$failures case(s) failed"; exit 1; }
