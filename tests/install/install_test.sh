@@ -45,7 +45,12 @@ for page in plinkvort plinkvort-headless; do
     [ -f "$file" ] || continue
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$file" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "man $page: $warnings"
-    LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$file" 2>/dev/null | grep -q "^NAME" || fail "man $page has no NAME section"
+    rendered=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$file" 2>/dev/null)
+    grep -q "^NAME" <<<"$rendered" || fail "man $page has no NAME section"
+    # An entry short enough to stand beside its text must not run into it
+    # reading its last word twice ("wait D D seconds after ...").
+    doubled=$(grep -E '^ {7}[^ ]+ ([^ ]+) +\1( |$)' <<<"$rendered")
+    [ -z "$doubled" ] || fail "man $page renders an entry into its text: $doubled"
 done
 
 desktop=$prefix/share/applications/$app_id.desktop
