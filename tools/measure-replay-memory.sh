@@ -127,22 +127,15 @@ for kind in kinds:
         f.write(data)
 EOF
 
-start_xvfb() {
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-    xvfb_pid=$!
-    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-    [ -s "$work/display" ] || { echo "$0: Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 1; }
-    DISPLAY=":$(head -n1 "$work/display")"
-    export DISPLAY
-    unset SDL_VIDEODRIVER WAYLAND_DISPLAY
-    export SDL_AUDIODRIVER=dummy
-}
+# start_xvfb WORK: an Xvfb of its own, DISPLAY at it, SDL's dummy sound.
+# shellcheck source=tests/support/xvfb.sh
+source tests/support/xvfb.sh
 
 printf '%-44s %-14s %9s %9s %7s %7s %6s  %s\n' program file file_kb peak_kb ratio seconds status said
 for program in "${programs[@]}"; do
     window=yes
     [[ $program == *plinkvort-headless ]] && window=""
-    [ -n "$window" ] && [ -z "$xvfb_pid" ] && start_xvfb
+    [ -n "$window" ] && [ -z "$xvfb_pid" ] && start_xvfb "$work"
     for kind in "${kinds[@]}" repeats_pipe too_large_pipe; do
         file=$work/${kind%_pipe}.pvr
         speed=()
