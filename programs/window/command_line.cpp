@@ -56,9 +56,6 @@ CommandLine refuse(const std::string& problem) {
     CommandLine line;
     line.action = CommandLine::Action::refuse;
     line.problem = problem + " (see plinkvort --help)";
-    if (!line.record_path.empty() && !line.replay_path.empty())
-        return refuse("--record records a game played, not a replay");
-    if (line.window.replay_speed != 1 && line.replay_path.empty()) return refuse("--replay-speed needs --replay");
     return line;
 }
 
