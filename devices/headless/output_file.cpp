@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +27,9 @@ bool standard_closed[3];
 
 sigset_t mask_before_hold;
 bool signals_held = false;
+
+// Whether a new output is first made without a name (O_TMPFILE).
+bool unnamed_outputs = true;
 
 int take_slot(const std::string& name) {
     if (name.size() >= PATH_MAX) return -1;
@@ -171,13 +175,54 @@ std::string path_problem(const std::string& path, std::string& target, bool& str
     }
     std::string folder_name = folder_of(target);
     if (access(folder_name.c_str(), W_OK | X_OK) != 0) return failure(path, errno);
-    // In a sticky folder a file is replaced only by its owner, the folder's
-    // owner or root: found out now rather than after the whole run.
+    // Another user's file in a sticky folder, found out now rather than
+    // after the whole run: one the writer may not replace (only its owner,
+    // the folder's owner or root may), and, even to root, one in a folder
+    // open to all that is not the folder owner's either, as the kernel's
+    // fs.protected_regular refuses to open it: anyone may have put it there
+    // for the run to write, and root's new file would be given to them.
     struct stat folder;
-    if (exists && geteuid() != 0 && stat(folder_name.c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) &&
-        info.st_uid != geteuid() && folder.st_uid != geteuid())
-        return failure(path, "another user's file in a sticky folder, which only its owner may replace");
+    if (exists && info.st_uid != geteuid() && stat(folder_name.c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX)) {
+        const bool not_ours_to_replace = geteuid() != 0 && folder.st_uid != geteuid();
+        const bool planted = sticky_and_open_to_all(folder) && info.st_uid != folder.st_uid;
+        if (not_ours_to_replace || planted)
+            return failure(path, "another user's file in a sticky folder, which only its owner may replace");
+    }
     return "";
+}
+
+// Six letters or digits, for a temporary's name.
+std::string random_suffix() {
+    static const char LETTERS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char bytes[6] = {};
+    if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+        static unsigned counter = 0;
+        unsigned seed = static_cast<unsigned>(getpid()) * 2654435761u + ++counter;
+        for (unsigned char& b : bytes) b = static_cast<unsigned char>(seed >>= 5);
+    }
+    std::string suffix;
+    for (unsigned char b : bytes) suffix += LETTERS[b % (sizeof LETTERS - 1)];
+    return suffix;
+}
+
+// Gives the unnamed file open on `fd` the name `name`, which must be free:
+// through the descriptor's name in /proc, or, without /proc, straight from
+// the descriptor (which needs the privilege to find any file by its number).
+int link_unnamed(int fd, const std::string& name) {
+    std::string proc = "/proc/self/fd/" + std::to_string(fd);
+    if (linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+    const int failed = errno;
+    if (failed != ENOENT) return failed;
+    if (linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
+    return errno == ENOENT ? failed : errno;
+}
+
+// An unnamed file in `folder`, open for writing; -1 where the file system
+// (or the kernel) makes none, or where it could not be named afterwards.
+int open_unnamed(const std::string& folder) {
+    if (!unnamed_outputs) return -1;
+    if (access("/proc/self/fd", X_OK) != 0 && geteuid() != 0) return -1;
+    return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
 }
 
 // The mode a new file gets: what the umask leaves of rw-rw-rw-.
@@ -201,6 +246,8 @@ void on_fault(int number) {
 }
 
 }  // namespace
+
+int descriptor_named(const std::string& path) { return named_descriptor(path); }
 
 std::string output_path_problem(const std::string& path) {
     if (int fd = named_descriptor(path); fd >= 0) return descriptor_problem(fd, path);
@@ -237,6 +284,11 @@ void hold_standard_streams() {
     }
 }
 
+bool standard_stream_closed(int fd) {
+    if (fd < 0 || fd > 2) return false;
+    return standard_closed[fd] || (fcntl(fd, F_GETFD) < 0 && errno == EBADF);
+}
+
 bool OutputFile::open(const std::string& final_path, std::string& error) {
     discard();
     path = final_path;
@@ -271,20 +323,31 @@ bool OutputFile::open(const std::string& final_path, std::string& error) {
         }
         return true;
     }
-    std::string base = target.substr(target.rfind('/') + 1).substr(0, 200);
-    std::string pattern = folder_of(target) + "/." + base + ".XXXXXX";
-    // Made and listed for the signal handler as one step.
-    hold_signals();
-    int fd = mkostemp(pattern.data(), O_CLOEXEC);
-    int made = errno;
+    // Made without a name where the file system allows, so that a run killed
+    // outright leaves nothing; otherwise a hidden temporary beside the file,
+    // made and listed for the signal handler as one step.
+    int fd = open_unnamed(folder_of(target));
     if (fd >= 0) {
-        temporary = pattern;
-        temporary_slot = take_slot(temporary);
-    }
-    release_signals();
-    if (fd < 0) {
-        error = failure(path, made);
-        return false;
+        unnamed = fcntl(fd, F_DUPFD_CLOEXEC, 3);  // keeps the file while the stream is closed
+        if (unnamed < 0) {
+            error = failure(path, errno);
+            close(fd);
+            return false;
+        }
+    } else {
+        std::string pattern = temporary_pattern();
+        hold_signals();
+        fd = mkostemp(pattern.data(), O_CLOEXEC);
+        int made = errno;
+        if (fd >= 0) {
+            temporary = pattern;
+            temporary_slot = take_slot(temporary);
+        }
+        release_signals();
+        if (fd < 0) {
+            error = failure(path, made);
+            return false;
+        }
     }
     // The new file keeps the mode and owner of the one it replaces.
     struct stat info;
@@ -312,25 +375,68 @@ bool OutputFile::close_file(std::string& error) {
     if (std::fclose(file) != 0 && !failed) failed = errno;
     file = nullptr;
     if (!failed) return true;
+    close_unnamed();
     remove_temporary();
     error = failure(path, failed);
     return false;
 }
 
 bool OutputFile::put_in_place(std::string& error) {
-    if (temporary.empty()) return true;
-    int failed = 0;
-    struct stat info;
-    if (lstat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
-        failed = EEXIST;  // something else took the name while the run wrote
-    else if (std::rename(temporary.c_str(), target.c_str()) != 0)
-        failed = errno;
-    else
-        temporary.clear();
+    if (unnamed < 0 && temporary.empty()) return true;
+    // From the unnamed file's link to the move onto the file, signals wait:
+    // the temporary name it may take is gone again before the handler runs.
+    const bool held_here = !signals_held;
+    if (unnamed >= 0) hold_signals();
+    int failed = unnamed >= 0 ? name_unnamed() : 0;
+    if (!failed && !temporary.empty()) {
+        struct stat info;
+        if (lstat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+            failed = EEXIST;  // something else took the name while the run wrote
+        else if (std::rename(temporary.c_str(), target.c_str()) != 0)
+            failed = errno;
+        else
+            temporary.clear();
+    }
     remove_temporary();
+    close_unnamed();
+    if (held_here) release_signals();
     if (!failed) return true;
     error = failure(path, failed);
     return false;
+}
+
+int OutputFile::name_unnamed() {
+    struct stat info;
+    if (lstat(target.c_str(), &info) != 0) {
+        if (errno != ENOENT) return errno;
+        // Nothing to replace: the file gets its name in one step.
+        if (int failed = link_unnamed(unnamed, target); failed != EEXIST) return failed;
+    } else if (!S_ISREG(info.st_mode)) {
+        return EEXIST;  // something else took the name while the run wrote
+    }
+    // A name cannot be linked over: a temporary's first, moved onto the file.
+    for (int tries = 0; tries < 100; ++tries) {
+        std::string name = temporary_pattern();
+        name.replace(name.size() - 6, 6, random_suffix());
+        int failed = link_unnamed(unnamed, name);
+        if (failed == EEXIST) continue;
+        if (failed == 0) {
+            temporary = name;
+            temporary_slot = take_slot(temporary);
+        }
+        return failed;
+    }
+    return EEXIST;
+}
+
+std::string OutputFile::temporary_pattern() const {
+    std::string base = target.substr(target.rfind('/') + 1).substr(0, 200);
+    return folder_of(target) + "/." + base + ".XXXXXX";
+}
+
+void OutputFile::close_unnamed() {
+    if (unnamed >= 0) close(unnamed);
+    unnamed = -1;
 }
 
 bool OutputFile::commit(std::string& error) { return close_file(error) && put_in_place(error); }
@@ -338,6 +444,7 @@ bool OutputFile::commit(std::string& error) { return close_file(error) && put_in
 void OutputFile::discard() {
     if (file) std::fclose(file);
     file = nullptr;
+    close_unnamed();
     remove_temporary();
 }
 
@@ -380,6 +487,8 @@ void hold_signals() {
     sigprocmask(SIG_BLOCK, &all, &mask_before_hold);
     signals_held = true;
 }
+
+void make_outputs_unnamed(bool on) { unnamed_outputs = on; }
 
 void release_signals() {
     if (!signals_held) return;

@@ -3,9 +3,13 @@
 #include <string>
 
 // An output of the run. A regular file (or a name not yet taken) is written to
-// a fresh temporary beside it, created exclusively, and moved onto the name
-// only when complete, so a failed run leaves no half-written output and a
-// planted link or file cannot redirect the writing. A symbolic link is followed
+// a fresh temporary and put in its place only when complete, so a failed run
+// leaves no half-written output and a planted link or file cannot redirect
+// the writing. The temporary has no name (O_TMPFILE) where the file system
+// allows, so that even a run killed outright leaves nothing; complete, it is
+// linked to the name when that is free, or else to a hidden name beside it
+// (.NAME.XXXXXX) that is at once moved onto the file. Elsewhere it is that
+// hidden name from the start, created exclusively. A symbolic link is followed
 // to its file, which is replaced; the link stays; in a sticky world-writable
 // folder only a link of the writer's or of the folder's owner is followed.
 // A name for one of the runner's descriptors (/dev/stdout, /dev/stderr,
@@ -26,10 +30,18 @@ struct OutputFile {
 
 private:
     std::string target;  // the file the temporary replaces
+    int unnamed = -1;    // the unnamed temporary, held open until it is named
     std::string temporary;
     int temporary_slot = -1;
+    int name_unnamed();  // 0, or why the unnamed temporary could not be named
+    std::string temporary_pattern() const;
+    void close_unnamed();
     void remove_temporary();
 };
+
+// The descriptor of this process a name stands for, itself or through links
+// (/dev/stdout, /dev/fd/N, /proc/self/fd/N and the like); -1 for any other.
+int descriptor_named(const std::string& path);
 
 // Why `path` cannot be written as an output; empty when it can (as far as can
 // be told before writing).
@@ -48,6 +60,15 @@ std::string descriptor_identity(int fd);
 // would, and no file the run opens can land on its number and take its
 // writes. An output named for it is refused as closed.
 void hold_standard_streams();
+
+// Whether standard stream `fd` (0 to 2) is closed, or was when
+// hold_standard_streams ran.
+bool standard_stream_closed(int fd);
+
+// Whether a regular file's temporary is made without a name where the file
+// system allows (the default); off, it is named from the start, as on a file
+// system without unnamed files. For the tests of both.
+void make_outputs_unnamed(bool on);
 
 // Removes every temporary still open; safe in a signal handler.
 void remove_output_temporaries();

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -32,11 +33,35 @@ const char* const TOO_FAR = "the script runs past 30 days of virtual time, the l
 constexpr double LONGEST_STEP = 7 * 86400.0;
 const std::int64_t LONGEST_RUN_COUNTS = seconds_to_counts(LONGEST_RUN);
 
-bool parse_seconds(std::string_view word, double& seconds) {
+// What is wrong with `word` as the time an `at` or `wait` (`line_word`)
+// takes; empty when it is one, in `seconds`.
+std::string seconds_problem(std::string_view word, std::string_view line_word, double& seconds) {
     const char* first = word.data();
     const char* last = first + word.size();
     auto [end, error] = std::from_chars(first, last, seconds);
-    return error == std::errc{} && end == last && std::isfinite(seconds) && seconds >= 0 && seconds <= LONGEST_STEP;
+    // A number too large or too small to hold is read as infinite or 0.
+    if (error == std::errc::result_out_of_range && end == last)
+        seconds = std::strtod(std::string(word).c_str(), nullptr);
+    else if (error != std::errc{} || end != last || !std::isfinite(seconds))
+        seconds = -1;
+    if (!(seconds >= 0)) return in_quotes(word) + " is not a time in seconds";
+    if (seconds > LONGEST_STEP)
+        return in_quotes(word) + " is past a week: " + in_quotes(line_word) + " takes at most " +
+               std::to_string(static_cast<long>(LONGEST_STEP)) + " seconds";
+    return "";
+}
+
+// A time of the script, in the shortest decimal that reads back as it: as a
+// script would write it, not as the binary fraction it is kept in.
+std::string script_seconds(std::int64_t counts) {
+    const double seconds = static_cast<double>(counts) / static_cast<double>(TIMER_HZ);
+    char text[64];
+    for (int digits = 0;; ++digits) {
+        auto end = std::to_chars(text, text + sizeof text, seconds, std::chars_format::fixed, digits).ptr;
+        double back = 0;
+        std::from_chars(text, end, back);
+        if (seconds_to_counts(back) == counts || digits >= 9) return std::string(text, end);
+    }
 }
 
 bool space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
@@ -57,9 +82,11 @@ struct LineEvents {
 
 // Reads one line (its comment already cut off) at the script's time `now`,
 // moving it on. Returns what is wrong with the line; empty when nothing is.
-// Shot files are checked for writing only when `check_files` is set.
-std::string read_line(std::string_view line, std::int32_t number, std::int64_t& now, LineEvents& out,
-                      bool check_files) {
+// Shot files are checked for writing, and `now_written` kept (the time an
+// `at` last named, as written, until a line moves the time on), only when
+// `check_files` is set.
+std::string read_line(std::string_view line, std::int32_t number, std::int64_t& now, LineEvents& out, bool check_files,
+                      std::string_view* now_written = nullptr) {
     out.count = 0;
     std::size_t at = 0;
     std::string_view word = next_word(line, at);
@@ -75,6 +102,7 @@ std::string read_line(std::string_view line, std::int32_t number, std::int64_t& 
     // Moves the script's time on by `counts`, refusing a run past the longest.
     auto move_on = [&](std::int64_t counts) {
         if (counts > LONGEST_RUN_COUNTS - now) return false;
+        if (counts > 0 && now_written) *now_written = {};
         now += counts;
         return true;
     };
@@ -82,13 +110,15 @@ std::string read_line(std::string_view line, std::int32_t number, std::int64_t& 
     if (word == "at" || word == "wait") {
         if (!has_argument) return needs("a time in seconds");
         double seconds = 0;
-        if (!parse_seconds(argument, seconds)) return in_quotes(argument) + " is not a time in seconds";
+        if (std::string problem = seconds_problem(argument, word, seconds); !problem.empty()) return problem;
         std::int64_t counts = seconds_to_counts(seconds);
         if (word == "wait") {
             if (!move_on(counts)) return TOO_FAR;
         } else if (counts < now) {
-            return "time goes back from " + seconds_text(now) + " s to " + seconds_text(counts) + " s";
+            const std::string from = now_written && !now_written->empty() ? quoted(*now_written) : script_seconds(now);
+            return "time goes back from " + from + " s to " + quoted(argument) + " s";
         } else {
+            if (now_written && counts > now) *now_written = argument;
             now = counts;
         }
     } else if (word == "press" || word == "release" || word == "tap") {
@@ -137,10 +167,44 @@ bool next_line(const std::string& text, std::size_t& at, std::string_view& line)
 
 }  // namespace
 
+namespace {
+
+const char* const OUTPUT_STREAMS[] = {"", "standard output", "standard error"};
+
+// Why the script at `path` is one of this program's outputs, which reading
+// would wait on for ever (a pipe, whose only writer is this program) or read
+// back what it writes: its standard output or error, or a descriptor it has
+// open only for writing, named as such; empty when it is none.
+std::string output_named(const std::string& path) {
+    const int fd = descriptor_named(path);
+    if (fd == 1 || fd == 2) return std::string("it is this program's own ") + OUTPUT_STREAMS[fd];
+    const int status = fd > 2 ? fcntl(fd, F_GETFL) : -1;
+    if (status >= 0 && (status & O_ACCMODE) == O_WRONLY)
+        return "it is this program's descriptor " + std::to_string(fd) + ", open only for writing";
+    return "";
+}
+
+// The same for the pipe or FIFO open on `fd` under another name: the one
+// this program's standard output or error goes to.
+std::string output_pipe(int fd) {
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !(S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))) return "";
+    for (int stream = 1; stream <= 2; ++stream)
+        if (!standard_stream_closed(stream) && descriptor_identity(fd) == descriptor_identity(stream))
+            return std::string("it is the pipe this program's ") + OUTPUT_STREAMS[stream] + " goes to";
+    return "";
+}
+
+}  // namespace
+
 bool read_script_file(const std::string& path, std::string& text, std::string& identity, std::string& error) {
     bool standard_input = path == "-";
     std::string what =
         standard_input ? "cannot read the script from standard input" : "cannot read script '" + quoted(path) + "'";
+    if (std::string problem = standard_input ? "" : output_named(path); !problem.empty()) {
+        error = what + ": " + problem;
+        return false;
+    }
     int fd = standard_input ? 0 : open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         error = what + ": " + std::strerror(errno);
@@ -152,6 +216,7 @@ bool read_script_file(const std::string& path, std::string& text, std::string& i
         text.clear();
         return false;
     };
+    if (std::string problem = output_pipe(fd); !problem.empty()) return give_up(problem);
     identity = descriptor_identity(fd);
     text.clear();
     // A file's size is known: read into room for it, not into room doubled.
@@ -179,10 +244,11 @@ bool parse_script(const std::string& name, std::string text, Script& script, std
     std::int32_t number = 0;
     std::size_t at = 0;
     std::string_view line;
+    std::string_view now_written;
     LineEvents out;
     while (next_line(script.text, at, line)) {
         ++number;
-        if (std::string fault = read_line(line, number, now, out, true); !fault.empty()) {
+        if (std::string fault = read_line(line, number, now, out, true, &now_written); !fault.empty()) {
             error = name + ":" + std::to_string(number) + ": " + fault;
             script.text.clear();
             return false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "devices/replay/crc32.h"
 #include "devices/screen/screen_host.h"
@@ -178,8 +179,80 @@ void RecordingWriter::end_block() {
 
 namespace {
 
-// One event block's payload into `recording`. False with the reason.
-bool parse_events(Reader r, std::size_t offset, Recording& recording, KeySlots& slots, std::uint64_t& poll,
+// What one item of an event block is.
+enum class Item : std::uint8_t { event, skip, end, damaged };
+
+// Reads one item of an event block from `r`: an event, a run of polls
+// passing, or the end (into `end`), `poll` moved on to it; or, for bytes no
+// recorder writes, `damaged` with what is wrong. The reader of a whole file
+// and the replay's reader of its events both read through here.
+Item read_item(Reader& r, KeySlots& slots, std::uint64_t& poll, ReplayEvent& event, RecordingFinish& end,
+               const char*& damage) {
+    auto damaged = [&](const char* what) {
+        damage = what;
+        return Item::damaged;
+    };
+    std::uint8_t b = 0;
+    r.byte(b);
+    event = ReplayEvent{};
+    std::uint64_t polls = 0;
+    if (b < REPEAT) {
+        event.kind = ReplayEventKind::tick;
+        event.ticks = 1;
+        polls = b & TICK_POLLS;
+    } else if (b < KEY) {
+        event.kind = ReplayEventKind::repeat;
+        polls = b & REPEAT_POLLS;
+    } else if (b < SKIP) {
+        event.kind = b & KEY_DOWN_BIT ? ReplayEventKind::key_down : ReplayEventKind::key_up;
+        const int slot = b & NEW_KEY;
+        if (!r.varint(polls)) return damaged("a key cut short");
+        if (slot == NEW_KEY) {
+            std::uint64_t typed = 0;
+            if (!r.byte(event.key.make) || !r.varint(typed)) return damaged("a key cut short");
+            if (typed > 257 * 2 - 1) return damaged("a key that types no character");
+            event.key.extended = (typed & 1) != 0;
+            event.key.character = static_cast<int16>(static_cast<int>(typed / 2) - 1);
+            remember(slots, event.key);
+        } else if (slot < slots.used) {
+            event.key = slots.key[slot];
+        } else {
+            return damaged("a key never named");
+        }
+    } else if (b == SKIP) {
+        if (!r.varint(polls) || polls == 0 || polls > MOST_POLLS) return damaged("a bad count of polls");
+        poll += polls;
+        if (poll > MOST_POLLS) return damaged("more polls than a recording holds");
+        return Item::skip;
+    } else if (b == TICKS) {
+        std::uint64_t count = 0;
+        if (!r.varint(polls) || !r.varint(count) || count == 0 || count >= TICKS_PER_DAY)
+            return damaged("a bad count of clock ticks");
+        event.kind = ReplayEventKind::tick;
+        event.ticks = static_cast<std::uint32_t>(count);
+    } else if (b == END) {
+        std::uint8_t how = 0, mode = 0;
+        std::uint64_t counts = 0;
+        if (!r.varint(polls) || !r.byte(how) || !r.byte(end.status) || !r.varint(counts) || !r.byte(mode) ||
+            !r.u32(end.picture) || how > 1 || mode > 1 || counts > static_cast<std::uint64_t>(LONGEST_RECORDING_COUNTS))
+            return damaged("a bad end");
+        if (polls > MOST_POLLS || (poll += polls) > MOST_POLLS) return damaged("more polls than a recording holds");
+        end.how = static_cast<RecordingEnd>(how);
+        end.poll = poll;
+        end.counts = static_cast<std::int64_t>(counts);
+        end.text_mode = mode == 1;
+        return Item::end;
+    } else {
+        return damaged("an unknown event");
+    }
+    if (polls > MOST_POLLS || (poll += polls) > MOST_POLLS) return damaged("more polls than a recording holds");
+    event.poll = poll;
+    return Item::event;
+}
+
+// Checks one event block's payload, the recording's end read into
+// `recording`. False with the reason.
+bool check_events(Reader r, std::size_t offset, Recording& recording, KeySlots& slots, std::uint64_t& poll,
                   std::int64_t& ticks, std::string& reason) {
     while (r.at < r.size) {
         const std::size_t event_at = offset + r.at;
@@ -188,88 +261,29 @@ bool parse_events(Reader r, std::size_t offset, Recording& recording, KeySlots& 
             return false;
         };
         if (recording.finished) return damaged("events after its end");
-        std::uint8_t b = 0;
-        r.byte(b);
-        ReplayEvent event{};
-        std::uint64_t polls = 0;
-        if (b < REPEAT) {
-            event.kind = ReplayEventKind::tick;
-            event.ticks = 1;
-            polls = b & TICK_POLLS;
-        } else if (b < KEY) {
-            event.kind = ReplayEventKind::repeat;
-            polls = b & REPEAT_POLLS;
-        } else if (b < SKIP) {
-            event.kind = b & KEY_DOWN_BIT ? ReplayEventKind::key_down : ReplayEventKind::key_up;
-            const int slot = b & NEW_KEY;
-            if (!r.varint(polls)) return damaged("a key cut short");
-            if (slot == NEW_KEY) {
-                std::uint64_t typed = 0;
-                if (!r.byte(event.key.make) || !r.varint(typed)) return damaged("a key cut short");
-                if (typed > 257 * 2 - 1) return damaged("a key that types no character");
-                event.key.extended = (typed & 1) != 0;
-                event.key.character = static_cast<int16>(static_cast<int>(typed / 2) - 1);
-                remember(slots, event.key);
-            } else if (slot < slots.used) {
-                event.key = slots.key[slot];
-            } else {
-                return damaged("a key never named");
-            }
-        } else if (b == SKIP) {
-            if (!r.varint(polls) || polls == 0 || polls > MOST_POLLS) return damaged("a bad count of polls");
-            poll += polls;
-            if (poll > MOST_POLLS) return damaged("more polls than a recording holds");
-            continue;
-        } else if (b == TICKS) {
-            std::uint64_t count = 0;
-            if (!r.varint(polls) || !r.varint(count) || count == 0 || count >= TICKS_PER_DAY)
-                return damaged("a bad count of clock ticks");
-            event.kind = ReplayEventKind::tick;
-            event.ticks = static_cast<std::uint32_t>(count);
-        } else if (b == END) {
-            RecordingFinish& end = recording.finish;
-            std::uint8_t how = 0, mode = 0;
-            std::uint64_t counts = 0;
-            if (!r.varint(polls) || !r.byte(how) || !r.byte(end.status) || !r.varint(counts) || !r.byte(mode) ||
-                !r.u32(end.picture) || how > 1 || mode > 1 ||
-                counts > static_cast<std::uint64_t>(LONGEST_RECORDING_COUNTS))
-                return damaged("a bad end");
-            if (polls > MOST_POLLS || (poll += polls) > MOST_POLLS) return damaged("more polls than a recording holds");
-            end.how = static_cast<RecordingEnd>(how);
-            end.poll = poll;
-            end.counts = static_cast<std::int64_t>(counts);
-            end.text_mode = mode == 1;
-            recording.finished = true;
-            continue;
-        } else {
-            return damaged("an unknown event");
+        ReplayEvent event;
+        const char* damage = "";
+        switch (read_item(r, slots, poll, event, recording.finish, damage)) {
+            case Item::damaged: return damaged(damage);
+            case Item::skip: break;
+            case Item::end: recording.finished = true; break;
+            case Item::event:
+                if (event.kind == ReplayEventKind::tick &&
+                    (ticks += event.ticks) > LONGEST_RECORDING_COUNTS / COUNTS_PER_TICK)
+                    return damaged("more than 30 days of the clock");
+                break;
         }
-        if (polls > MOST_POLLS || (poll += polls) > MOST_POLLS) return damaged("more polls than a recording holds");
-        if (event.kind == ReplayEventKind::tick && (ticks += event.ticks) > LONGEST_RECORDING_COUNTS / COUNTS_PER_TICK)
-            return damaged("more than 30 days of the clock");
-        event.poll = poll;
-        recording.events.push_back(event);
     }
     return true;
 }
 
-}  // namespace
-
-bool parse_recording(const std::uint8_t* data, std::size_t size, Recording& recording, std::string& reason) {
+// Checks a whole file, reading its header and end into `recording` and
+// where its events begin; its bytes are the caller's to hand over.
+bool check_recording(const std::uint8_t* data, std::size_t size, Recording& recording, std::string& reason) {
     recording = Recording{};
     const std::size_t magic = sizeof RECORDING_MAGIC;
-    if (size == 0) {
-        reason = "it is empty, not a PlinkVORT recording";
-        return false;
-    }
-    if (std::memcmp(data, RECORDING_MAGIC, std::min(size, magic)) != 0) {
-        reason = "it is not a PlinkVORT recording";
-        return false;
-    }
-    if (size > LARGEST_RECORDING) {
-        reason = "it is larger than any recording (" + std::to_string(LARGEST_RECORDING >> 20) + " MB)";
-        return false;
-    }
+    reason = recording_size_problem(data, std::min(size, magic), size);
+    if (!reason.empty()) return false;
     if (size <= magic) {
         reason = "it is truncated (it ends before its header)";
         return false;
@@ -328,12 +342,59 @@ bool parse_recording(const std::uint8_t* data, std::size_t size, Recording& reco
             h.behaviour = static_cast<std::uint32_t>(behaviour);
             h.start_of_day = static_cast<std::int64_t>(start);
             header = false;
-        } else if (!parse_events(payload, payload_at, recording, slots, poll, ticks, reason)) {
+            recording.events_at = payload_at + length + 4;
+        } else if (!check_events(payload, payload_at, recording, slots, poll, ticks, reason)) {
             return false;
         }
         at = payload_at + length + 4;
     }
     return true;
+}
+
+}  // namespace
+
+std::string recording_size_problem(const std::uint8_t* head, std::size_t head_size, std::uint64_t size) {
+    if (size == 0) return "it is empty, not a PlinkVORT recording";
+    if (std::memcmp(head, RECORDING_MAGIC, std::min(head_size, sizeof RECORDING_MAGIC)) != 0)
+        return "it is not a PlinkVORT recording";
+    if (size > LARGEST_RECORDING)
+        return "it is larger than any recording (" + std::to_string(LARGEST_RECORDING >> 20) + " MB)";
+    return "";
+}
+
+bool parse_recording(const std::uint8_t* data, std::size_t size, Recording& recording, std::string& reason) {
+    if (!check_recording(data, size, recording, reason)) return false;
+    recording.bytes.assign(data, data + size);
+    return true;
+}
+
+bool parse_recording(std::vector<std::uint8_t> bytes, Recording& recording, std::string& reason) {
+    if (!check_recording(bytes.data(), bytes.size(), recording, reason)) return false;
+    recording.bytes = std::move(bytes);
+    return true;
+}
+
+bool next_recording_event(const Recording& recording, RecordingReader& reader, ReplayEvent& event) {
+    const std::vector<std::uint8_t>& bytes = recording.bytes;
+    for (;;) {
+        if (reader.at >= reader.block_end) {
+            // The next block's payload, past the checksum of the one before.
+            const std::size_t block_at = reader.block_end == 0 ? recording.events_at : reader.block_end + 4;
+            Reader length{bytes.data(), bytes.size(), block_at};
+            std::uint64_t payload = 0;
+            if (block_at >= bytes.size() || !length.varint(payload) || payload == 0) return false;
+            reader.at = length.at;
+            reader.block_end = std::min(bytes.size(), length.at + static_cast<std::size_t>(payload));
+            continue;
+        }
+        Reader r{bytes.data(), reader.block_end, reader.at};
+        RecordingFinish end;
+        const char* damage = "";
+        const Item item = read_item(r, reader.slots, reader.poll, event, end, damage);
+        reader.at = r.at;
+        if (item == Item::event) return true;
+        if (item != Item::skip) return false;  // the end (or what a checked recording never holds)
+    }
 }
 
 bool recording_playable(const Recording& recording, std::uint32_t behaviour, std::string& reason) {

@@ -57,13 +57,6 @@ struct RecordingHeader {
     std::int64_t start_of_day = 0;  // time of day at the start, timer counts
 };
 
-struct Recording {
-    RecordingHeader header;
-    std::vector<ReplayEvent> events;  // in order, polls never decreasing
-    bool finished = false;            // false: cut off (the program was killed or crashed)
-    RecordingFinish finish;
-};
-
 // The keys a recording has named so far, each then named by its place: the
 // same table in the writer and the reader.
 constexpr int KEY_SLOTS = 15;
@@ -71,6 +64,30 @@ struct KeySlots {
     Key key[KEY_SLOTS];
     int used = 0, next = 0;
 };
+
+// A recording read and checked whole. Its events stay in the file's bytes
+// and are read from them again, one by one, as a replay reaches them
+// (next_recording_event), so that a recording costs its own size and no
+// more, however many events it packs.
+struct Recording {
+    RecordingHeader header;
+    std::vector<std::uint8_t> bytes;  // the file
+    std::size_t events_at = 0;        // where its first event block begins
+    bool finished = false;            // false: cut off (the program was killed or crashed)
+    RecordingFinish finish;
+};
+
+// Where reading a recording's events has got to.
+struct RecordingReader {
+    std::size_t at = 0;         // the next byte
+    std::size_t block_end = 0;  // the end of the payload being read; 0 before the first
+    std::uint64_t poll = 0;     // where the events read so far have come to
+    KeySlots slots;
+};
+
+// The next event of a recording parse_recording accepted, in order, polls
+// never decreasing; false after the last.
+bool next_recording_event(const Recording& recording, RecordingReader& reader, ReplayEvent& event);
 
 // Writes a recording as it goes: the start (magic, format, header block),
 // then events into the block in progress, which end_block closes. `bytes`
@@ -91,10 +108,18 @@ struct RecordingWriter {
     void tail(std::vector<std::uint8_t>& out) const;
 };
 
-// Reads a whole recording file. On failure `reason` says why, in words that
+// Reads a whole recording file, which the recording then holds: a copy of
+// `data`, or `bytes` themselves. On failure `reason` says why, in words that
 // follow "cannot replay 'FILE': ": "it is not a PlinkVORT recording", "it is
 // truncated ...", "it is damaged ...", "it is of recording format N ...".
 bool parse_recording(const std::uint8_t* data, std::size_t size, Recording& recording, std::string& reason);
+bool parse_recording(std::vector<std::uint8_t> bytes, Recording& recording, std::string& reason);
+
+// Why a file of `size` bytes that begins with `head` (its first
+// `head_size` bytes, up to the magic's length) is no recording, before any
+// more of it is read: empty, without the magic, or larger than
+// LARGEST_RECORDING; empty when it may be one.
+std::string recording_size_problem(const std::uint8_t* head, std::size_t head_size, std::uint64_t size);
 
 // Whether this program can replay it: the same game behaviour, whatever the
 // program version. On refusal `reason` names the recording's program version.

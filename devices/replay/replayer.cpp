@@ -8,14 +8,26 @@
 
 namespace {
 
+// The recording's events are read from its bytes as the polls reach them,
+// one ahead of the poll (`upcoming`), never held all at once.
 struct ReplayerState {
     const Recording* recording = nullptr;
-    std::size_t next = 0;     // the next event
-    std::uint64_t polls = 0;  // host_pump calls begun
-    std::int64_t ticks = 0;   // clock ticks passed since the start
+    RecordingReader reader;
+    ReplayEvent upcoming{};  // the next event, while has_upcoming
+    bool has_upcoming = false;
+    std::uint64_t last_event_poll = 0;  // the poll of the last event handed over
+    std::uint64_t polls = 0;            // host_pump calls begun
+    std::int64_t ticks = 0;             // clock ticks passed since the start
+    // replayer_next_poll_time's answer, worked out once for `next_time_polls`.
+    std::uint64_t next_time_polls = UINT64_MAX;
+    std::int64_t next_time = 0;
 };
 
 ReplayerState replayer;
+
+void read_upcoming() {
+    replayer.has_upcoming = next_recording_event(*replayer.recording, replayer.reader, replayer.upcoming);
+}
 
 std::int64_t start_of_day() { return replayer.recording->header.start_of_day; }
 
@@ -33,26 +45,35 @@ const Recording& recording() { return *replayer.recording; }
 void replayer_start(const Recording* recording) {
     replayer = ReplayerState{};
     replayer.recording = recording;
+    read_upcoming();
     keyboard_reset();
 }
 
 bool replayer_on() { return replayer.recording != nullptr; }
 
 std::int64_t replayer_next_poll_time() {
+    if (replayer.next_time_polls == replayer.polls) return replayer.next_time;
     const std::uint64_t poll = replayer.polls + 1;
     std::int64_t ticks = replayer.ticks;
-    for (std::size_t i = replayer.next; i < recording().events.size() && recording().events[i].poll <= poll; ++i)
-        if (recording().events[i].kind == ReplayEventKind::tick) ticks += recording().events[i].ticks;
+    // The next poll's events read ahead, on a copy of where the reading stands.
+    RecordingReader ahead = replayer.reader;
+    ReplayEvent event = replayer.upcoming;
+    for (bool more = replayer.has_upcoming; more && event.poll <= poll;
+         more = next_recording_event(recording(), ahead, event))
+        if (event.kind == ReplayEventKind::tick) ticks += event.ticks;
     std::int64_t when = tick_begins(ticks);
     if (recording().finished && recording().finish.poll <= poll) when = std::max(when, recording().finish.counts);
+    replayer.next_time_polls = replayer.polls;
+    replayer.next_time = when;
     return when;
 }
 
 ReplayStep replayer_poll(std::int64_t now) {
     const std::uint64_t poll = ++replayer.polls;
-    const auto& events = recording().events;
-    while (replayer.next < events.size() && events[replayer.next].poll <= poll) {
-        const ReplayEvent& event = events[replayer.next++];
+    while (replayer.has_upcoming && replayer.upcoming.poll <= poll) {
+        const ReplayEvent event = replayer.upcoming;
+        replayer.last_event_poll = event.poll;
+        read_upcoming();
         switch (event.kind) {
             case ReplayEventKind::tick: replayer.ticks += event.ticks; break;
             case ReplayEventKind::key_down: keyboard_key_down(event.key, now); break;
@@ -65,7 +86,7 @@ ReplayStep replayer_poll(std::int64_t now) {
         if (recording().finish.poll <= poll && recording().finish.how == RecordingEnd::stopped)
             return ReplayStep::finished;
         if (recording().finish.poll < poll) return ReplayStep::out_of_step;
-    } else if (replayer.next == events.size() && (events.empty() || events.back().poll < poll)) {
+    } else if (!replayer.has_upcoming && replayer.last_event_poll < poll) {
         return ReplayStep::cut_off;
     }
     return ReplayStep::play;

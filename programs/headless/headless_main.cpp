@@ -34,7 +34,9 @@ int usage(const std::string& problem) {
 // Writes an answer on standard output: 0, or 2 with a message when it is lost.
 int print(const char* text) {
     if (std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0) return 0;
-    std::fprintf(stderr, "plinkvort-headless: cannot write standard output: %s\n", std::strerror(errno));
+    const int error = errno;
+    std::fprintf(stderr, "plinkvort-headless: cannot write standard output: %s\n",
+                 standard_stream_closed(1) ? "it is closed" : std::strerror(error));
     return 2;
 }
 

@@ -7,7 +7,11 @@
 
 const char* const WINDOW_USAGE =
     "usage: plinkvort [--fullscreen] [--window WIDTHxHEIGHT] [--record FILE]\n"
-    "A brick-breaking arcade game for one player, in a window.\n"
+    "       plinkvort [--fullscreen] [--window WIDTHxHEIGHT] --replay FILE\n"
+    "                 [--replay-speed N]\n"
+    "       plinkvort --help | --version\n"
+    "A brick-breaking arcade game for one player, in a window; the headless\n"
+    "runner, plinkvort-headless, plays it from a script.\n"
     "\n"
     "options:\n"
     "  --fullscreen            start on the whole display\n"
@@ -15,7 +19,6 @@ const char* const WINDOW_USAGE =
     "                          (without it: 960x720, or less to fit the display)\n"
     "  --record FILE           record the whole run into FILE, written as it goes\n"
     "  --replay FILE           show a recording (--replay-speed N: N times as fast)\n"
-    "  --help, --version       show this help, or the version, and exit\n"
     "\n"
     "keys:\n"
     "  Up, Down, Enter         choose in the menus\n"
@@ -26,10 +29,7 @@ const char* const WINDOW_USAGE =
     "\n"
     "game controller: D-pad or left stick for the arrow keys, A Enter, B N, Y Y,\n"
     "Start P, Back Q (the paddle stays on Left and Right of the pad whatever keys\n"
-    "Options set). Extra controller mappings: SDL_GAMECONTROLLERCONFIG,\n"
-    "SDL_GAMECONTROLLERCONFIG_FILE.\n"
-    "\n"
-    "The headless runner, plinkvort-headless, plays the game from a script.\n";
+    "Options set); mappings: SDL_GAMECONTROLLERCONFIG, SDL_GAMECONTROLLERCONFIG_FILE.\n";
 
 namespace {
 
@@ -56,9 +56,6 @@ CommandLine refuse(const std::string& problem) {
     CommandLine line;
     line.action = CommandLine::Action::refuse;
     line.problem = problem + " (see plinkvort --help)";
-    if (!line.record_path.empty() && !line.replay_path.empty())
-        return refuse("--record records a game played, not a replay");
-    if (line.window.replay_speed != 1 && line.replay_path.empty()) return refuse("--replay-speed needs --replay");
     return line;
 }
 

@@ -53,7 +53,9 @@ bool save_recording(std::string& error) {
 // (standard output closed, or on a full device).
 int print(const char* text) {
     if (std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0) return 0;
-    std::fprintf(stderr, "plinkvort: cannot write standard output: %s\n", std::strerror(errno));
+    const int error = errno;
+    std::fprintf(stderr, "plinkvort: cannot write standard output: %s\n",
+                 standard_stream_closed(1) ? "it is closed" : std::strerror(error));
     return 2;
 }
 

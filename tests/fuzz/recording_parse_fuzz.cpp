@@ -9,8 +9,21 @@
 #include <vector>
 
 #include "devices/replay/replay_format.h"
+#include "tests/support/recording_events.h"
 
 namespace {
+
+// A recording as a series of events, the model a writer is given.
+struct Events {
+    RecordingHeader header;
+    std::vector<ReplayEvent> events;
+    bool finished = false;
+    RecordingFinish finish;
+};
+
+Events events_of(const Recording& recording) {
+    return Events{recording.header, recording_events(recording), recording.finished, recording.finish};
+}
 
 void require(bool condition) {
     if (!condition) std::abort();
@@ -28,7 +41,7 @@ bool same_finish(const RecordingFinish& a, const RecordingFinish& b) {
 }
 
 // Writes `recording` with the writer, a block closed wherever `cuts` says.
-std::vector<std::uint8_t> write(const Recording& recording, const std::vector<bool>& cuts) {
+std::vector<std::uint8_t> write(const Events& recording, const std::vector<bool>& cuts) {
     RecordingWriter writer;
     writer.start(recording.header);
     for (std::size_t i = 0; i < recording.events.size(); ++i) {
@@ -40,11 +53,12 @@ std::vector<std::uint8_t> write(const Recording& recording, const std::vector<bo
     return writer.bytes;
 }
 
-void check_reads_back(const Recording& written, const std::vector<bool>& cuts) {
+void check_reads_back(const Events& written, const std::vector<bool>& cuts) {
     std::vector<std::uint8_t> bytes = write(written, cuts);
-    Recording read;
+    Recording parsed;
     std::string reason;
-    require(parse_recording(bytes.data(), bytes.size(), read, reason));
+    require(parse_recording(bytes.data(), bytes.size(), parsed, reason));
+    const Events read = events_of(parsed);
     require(read.header.behaviour == written.header.behaviour);
     require(read.header.program_version == written.header.program_version);
     require(read.header.start_of_day == written.header.start_of_day);
@@ -56,8 +70,8 @@ void check_reads_back(const Recording& written, const std::vector<bool>& cuts) {
 
 // The input's bytes as a series of events a recorder could write: polls
 // that only go forward, within the format's limits.
-Recording events_from(const std::uint8_t* data, std::size_t size, std::vector<bool>& cuts) {
-    Recording recording;
+Events events_from(const std::uint8_t* data, std::size_t size, std::vector<bool>& cuts) {
+    Events recording;
     recording.header.behaviour = size ? data[0] : 0;
     recording.header.program_version = "1.0.0";
     recording.header.start_of_day = size > 1 ? data[1] * (COUNTS_PER_DAY / 256) + data[0] : 0;
@@ -108,8 +122,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string reason;
     if (parse_recording(data, size, read, reason)) {
         require(reason.empty());
-        require(read.events.size() <= size);
-        check_reads_back(read, {});
+        // What the recording holds is the file itself, whose events are read from it.
+        require(read.bytes.size() == size);
+        const Events events = events_of(read);
+        require(events.events.size() <= size);
+        check_reads_back(events, {});
     } else {
         require(!reason.empty());
     }

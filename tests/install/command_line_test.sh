@@ -37,9 +37,11 @@ cases=(
     # An answer that cannot be written is a failure, said on stderr.
     "game|--help|2|plinkvort: cannot write standard output: No space left on device|/dev/full"
     "game|--version|2|plinkvort: cannot write standard output: No space left on device|/dev/full"
-    "game|--help|2|plinkvort: cannot write standard output: Bad file descriptor|closed"
-    "game|--version|2|plinkvort: cannot write standard output: Bad file descriptor|closed"
+    "game|--help|2|plinkvort: cannot write standard output: it is closed|closed"
+    "game|--version|2|plinkvort: cannot write standard output: it is closed|closed"
     "headless|--version|2|plinkvort-headless: cannot write standard output: No space left on device|/dev/full"
+    "headless|--help|2|plinkvort-headless: cannot write standard output: it is closed|closed"
+    "headless|--version|2|plinkvort-headless: cannot write standard output: it is closed|closed"
     "game|--bogus --help|2|plinkvort: unknown option '--bogus' (see plinkvort --help)"
     "game|--record|2|plinkvort: --record needs a file name (see plinkvort --help)"
     "game|--replay|2|plinkvort: --replay needs a file name (see plinkvort --help)"
@@ -104,6 +106,33 @@ help=$("$game" --help)
     { echo "FAIL: --help has lines over 80 columns"; failures=$((failures + 1)); }
 for key in F11 Alt+Enter --fullscreen --window --version; do
     [[ $help == *"$key"* ]] || { echo "FAIL: --help does not mention $key"; failures=$((failures + 1)); }
+done
+
+# --help shows every usage form the README gives, for both programs: its
+# usage lines, a form's continuation lines (indented further) joined to it.
+readme=$(dirname "$0")/../../README.md
+usage_forms() {
+    awk -v name="$1" '
+        $1 == "usage:" && $2 == name { sub(/^usage: +/, ""); form = $0; next }
+        form != "" && $1 == name { print form; form = $0; sub(/^ +/, "", form); next }
+        form != "" && /^        +\[/ { sub(/^ +/, " "); form = form $0; next }
+        form != "" { print form; form = ""; exit }
+        END { if (form != "") print form }' | tr -s ' '
+}
+for program in plinkvort plinkvort-headless; do
+    binary=$game
+    [ "$program" = plinkvort-headless ] && binary=$headless
+    shown=$("$binary" --help | usage_forms "$program")
+    forms=$(grep -E "^    (build/)?$program " "$readme" | grep -v '#' | sed 's|^ *build/||; s|^ *||' | tr -s ' ')
+    [ -n "$forms" ] || { echo "FAIL: the README gives no usage of $program"; failures=$((failures + 1)); }
+    while IFS= read -r form; do
+        if grep -qxF -- "$form" <<<"$shown"; then
+            echo "ok   $program --help shows: $form"
+        else
+            echo "FAIL: $program --help does not show the README's form: $form"
+            failures=$((failures + 1))
+        fi
+    done <<<"$forms"
 done
 
 [ "$failures" -eq 0 ] || { echo "$failures case(s) failed"; exit 1; }

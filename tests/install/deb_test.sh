@@ -2,7 +2,8 @@
 # The Debian package, made by CPack from the build: named
 # plinkvort_VERSION_ARCH.deb, section games, dependencies found by
 # dpkg-shlibdeps (the SDL, PNG and PulseAudio client libraries among them), the installed tree
-# under /usr with the programs in /usr/games; extracted, its runner plays a short script; lintian finds no
+# under /usr with the programs in /usr/games, where the README starts the game from a root shell;
+# extracted, its runner plays a short script; lintian finds no
 # error (its warnings are printed).
 #   deb_test.sh BUILD APP_ID VERSION
 set -uo pipefail
@@ -47,6 +48,14 @@ state=$(cd "$work" && root/usr/games/plinkvort-headless short.script) || fail "t
 [ "$(file -b "$work/game.png")" = "PNG image data, 320 x 200, 8-bit colormap, non-interlaced" ] ||
     fail "the extracted runner's shot: $(file -b "$work/game.png")"
 echo "the extracted runner plays: ${state:0:60}..."
+
+# The README's way to start the installed game where /usr/games is not on
+# PATH (a root shell's) names the program the package holds.
+started=$(grep -o "\`/usr/games/[^\`]*\`" "$here/../../README.md" | tr -d "\`" | sort -u)
+[ -n "$started" ] || fail "the README does not say how to start the game from /usr/games"
+for program in $started; do
+    [ -x "$work/root$program" ] || fail "the README starts $program, which the package does not hold"
+done
 
 # Errors fail; warnings and the rest are shown for the record.
 lintian --tag-display-limit 0 --display-info "$deb" >"$work/lintian" 2>&1

@@ -6,7 +6,7 @@
 # README's uninstall takes all of it away again.
 #   install_test.sh BUILD APP_ID VERSION
 set -uo pipefail
-build=$1
+build=$(cd "$1" && pwd)
 app_id=$2
 version=$3
 here=$(dirname "$0")
@@ -45,7 +45,12 @@ for page in plinkvort plinkvort-headless; do
     [ -f "$file" ] || continue
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$file" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "man $page: $warnings"
-    LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$file" 2>/dev/null | grep -q "^NAME" || fail "man $page has no NAME section"
+    rendered=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$file" 2>/dev/null)
+    grep -q "^NAME" <<<"$rendered" || fail "man $page has no NAME section"
+    # An entry short enough to stand beside its text must not run into it
+    # reading its last word twice ("wait D D seconds after ...").
+    doubled=$(grep -E '^ {7}[^ ]+ ([^ ]+) +\1( |$)' <<<"$rendered")
+    [ -z "$doubled" ] || fail "man $page renders an entry into its text: $doubled"
 done
 
 desktop=$prefix/share/applications/$app_id.desktop
@@ -65,21 +70,99 @@ else
 fi
 grep -q "<release version=\"$version\"" "$metainfo" || fail "the metainfo names no release $version"
 
-# The README's uninstall, run on this prefix, leaves nothing of the game: no
-# file and no folder of its own. It reads a list of this install's files, not
-# the build's install_manifest.txt, which a package build in the same folder
-# rewrites with the package's paths.
-find "$prefix" -type f -o -type l >"$work/installed_files.txt"
-uninstall=$(awk '/so to uninstall:$/ { on = 1; next } on && /^    / { sub(/^    /, ""); print; next } on && NF { exit }' \
-    "$here/../../README.md")
-[ -n "$uninstall" ] || fail "the README shows no uninstall"
-uninstall=${uninstall//sudo /}
-uninstall=${uninstall//build-release\/install_manifest.txt/$work/installed_files.txt}
-uninstall=${uninstall//\/usr\/local/$prefix}
-if ! (set -e; eval "$uninstall") >"$work/uninstall.log" 2>&1; then
-    fail "the README's uninstall failed: $(cat "$work/uninstall.log")"
-fi
-left=$(cd "$prefix" && find . \( -type f -o -type l -o -iname '*plinkvort*' \) | sed 's|^\./||')
-[ -z "$left" ] || fail "the README's uninstall left: $left"
+# The README's lines as typed: its prefix install and uninstall and its apt
+# lines, in a root shell without sudo and in a user's shell through sudo,
+# into a fresh prefix and into one that has some of the install's folders
+# already. Stand-ins on PATH: a sudo that a root shell must not need (it
+# fails, as a missing one would), or, for the user, one that logs and runs
+# its command beside an `id -u` that says 1000; an apt that logs. Afterwards
+# nothing of the game is left, no folder the install made either, and every
+# folder that was there before is still there. The uninstall reads a list
+# of this install's files, not the build's install_manifest.txt, which a
+# package build in the same folder rewrites with the package's paths.
+readme=$here/../../README.md
+# The code block after the README's line that ends with $1.
+readme_block() {
+    awk -v end="$1" 'substr($0, length($0) - length(end) + 1) == end { on = 1; next }
+        on && /^    / { sub(/^    /, ""); print; next } on && NF { exit }' "$readme"
+}
+install_lines=$(readme_block "install with CMake:" | grep -v '^cmake -S\|^cmake --build')
+uninstall_lines=$(readme_block "so to uninstall:")
+apt_lines=$(readme_block "the first line says which:" | grep '^sudo=\|apt ')
+sudo_word="\$sudo"
+apt_lines+=$'\n'$(grep -o "\`$sudo_word apt remove [^\`]*\`" "$readme" | tr -d '`')
+for block in install_lines uninstall_lines apt_lines; do
+    [[ ${!block} == *"$sudo_word "* ]] || fail "the README shows no $block with $sudo_word"
+done
+mkdir -p "$work/root-bin" "$work/user-bin"
+cat >"$work/root-bin/sudo" <<'STANDIN'
+#!/bin/sh
+echo "sudo $*" >>"$STANDIN_LOG"
+exit 127
+STANDIN
+cat >"$work/user-bin/sudo" <<'STANDIN'
+#!/bin/sh
+echo "sudo $*" >>"$STANDIN_LOG"
+exec "$@"
+STANDIN
+cat >"$work/user-bin/id" <<'STANDIN'
+#!/bin/sh
+[ "$1" = -u ] && { echo 1000; exit 0; }
+exec /usr/bin/id "$@"
+STANDIN
+cat >"$work/root-bin/apt" <<'STANDIN'
+#!/bin/sh
+echo "apt $*" >>"$STANDIN_LOG"
+STANDIN
+cp "$work/root-bin/apt" "$work/user-bin/apt"
+chmod +x "$work"/root-bin/* "$work"/user-bin/*
+
+# shell | folders there before the install (under the prefix)
+readme_cases=("root|" "user|" "root|bin share/man/man6 share/applications" "user|bin share/man/man6")
+for case in "${readme_cases[@]}"; do
+    IFS='|' read -r shell before <<<"$case"
+    what="the README's lines in a $shell shell${before:+ with $before there}"
+    failures_before=$failures
+    home=$work/readme
+    rm -rf "$home"
+    mkdir -p "$home/prefix"
+    for folder in $before; do mkdir -p "$home/prefix/$folder"; done
+    (cd "$home/prefix" && find . -mindepth 1 | LC_ALL=C sort) >"$home/before"
+    run_readme() {
+        local lines=$1
+        lines=${lines//build-release\/install_manifest.txt/$home/installed_files.txt}
+        lines=${lines//build-release\/install_folders.txt/$home/install_folders.txt}
+        lines=${lines//build-release/$build}
+        lines=${lines//\/usr\/local/$home/prefix}
+        (set -e; cd "$home"; PATH="$work/$shell-bin:$PATH" STANDIN_LOG="$home/standins.log" eval "$lines") \
+            >>"$home/run.log" 2>&1
+    }
+    : >"$home/standins.log"
+    if ! run_readme "$install_lines"; then
+        fail "$what: the install failed: $(cat "$home/run.log")"
+        continue
+    fi
+    cp "$build/install_folders.txt" "$home/install_folders.txt"
+    find "$home/prefix" -type f -o -type l >"$home/installed_files.txt"
+    [ -x "$home/prefix/bin/plinkvort" ] || fail "$what: no bin/plinkvort installed"
+    run_readme "$uninstall_lines" || fail "$what: the uninstall failed: $(cat "$home/run.log")"
+    run_readme "$apt_lines" || fail "$what: the apt lines failed: $(cat "$home/run.log")"
+    left=$(cd "$home/prefix" && find . -mindepth 1 | LC_ALL=C sort | comm -13 "$home/before" -)
+    [ -z "$left" ] || fail "$what: the uninstall left: $(tr '\n' ' ' <<<"$left")"
+    gone=$(cd "$home/prefix" && find . -mindepth 1 | LC_ALL=C sort | comm -23 "$home/before" -)
+    [ -z "$gone" ] || fail "$what: the uninstall removed what was there before: $(tr '\n' ' ' <<<"$gone")"
+    apt_seen=$(grep '^apt ' "$home/standins.log" | tr '\n' ';')
+    [ "$apt_seen" = "apt install ./build-deb/plinkvort_${version}_amd64.deb;apt remove plinkvort;" ] ||
+        fail "$what: apt was run as: $apt_seen"
+    sudo_calls=$(grep -c '^sudo ' "$home/standins.log")
+    if [ "$shell" = root ]; then
+        [ "$sudo_calls" = 0 ] || fail "$what: sudo was called: $(grep '^sudo ' "$home/standins.log")"
+    else
+        # Every line that needs root, through sudo: the install, the two of
+        # the uninstall and the two of apt.
+        [ "$sudo_calls" = 5 ] || fail "$what: sudo was called $sudo_calls times, not 5: $(cat "$home/standins.log")"
+    fi
+    [ "$failures" = "$failures_before" ] && echo "ok: $what"
+done
 
 [ "$failures" -eq 0 ] || { echo "$failures check(s) failed"; exit 1; }

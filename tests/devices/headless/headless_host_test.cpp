@@ -10,6 +10,7 @@
 #include "devices/replay/crc32.h"
 #include "devices/replay/replay_format.h"
 #include "game/behaviour_version.h"
+#include "tests/support/recording_events.h"
 #include "tests/support/runner_process.h"
 
 namespace {
@@ -143,7 +144,7 @@ std::string rewritten(const std::string& bytes, bool keep_end, std::uint32_t pic
     RecordingWriter writer;
     recording.header.behaviour = behaviour;
     writer.start(recording.header);
-    for (const ReplayEvent& event : recording.events) writer.add(event);
+    for (const ReplayEvent& event : recording_events(recording)) writer.add(event);
     recording.finish.picture ^= picture_change;
     if (keep_end) writer.finish(recording.finish);
     writer.end_block();

@@ -5,16 +5,21 @@
 // setpriv is there) again as the user nobody where the answer differs or the
 // case means something else. A case may first make files of other users,
 // as root, before its own setup.
+#include "devices/headless/output_file.h"
+
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -41,7 +46,10 @@ struct Case {
 #define IS_PNG(f) "[ \"$(head -c 4 " f " | tail -c 3)\" = PNG ] "
 #define NO_TEMPORARIES "[ -z \"$(ls -A | grep '^\\.')\" ] "
 #define LONG_RUN "printf 'at 3000\\n' > long; echo old > a.wav; "
-#define WAIT_FOR_TEMPORARY "until ls .a.wav.* >/dev/null 2>&1; do sleep 0.02; done; "
+// Until the runner has its WAV's temporary open: an unnamed file (shown
+// "(deleted)" in /proc), or a named one where the file system makes none.
+#define WAIT_FOR_TEMPORARY \
+    "until readlink /proc/$p/fd/* 2>/dev/null | grep -q -e '(deleted)$' -e '/\\.a\\.wav\\.'; do sleep 0.02; done; "
 #define KILLED_BY(SIGNAL) "(set -m; $R --wav a.wav long & p=$!; " WAIT_FOR_TEMPORARY "kill -" SIGNAL " $p; wait $p)"
 #define OLD_AND_NO_TEMPORARIES "[ \"$(cat a.wav)\" = old ] && " NO_TEMPORARIES
 #define TRACED "printf 'at 25\\n' > s; "
@@ -106,12 +114,26 @@ const Case CASES[] = {
      PLANTED_LINK "chown 1:1 shared; chown -h 1:1 shared/out.txt"},
     {"the writer's own link is followed", TRACED "mkdir -m 1777 shared; ln -s ../made.txt shared/out.txt",
      "$R --trace shared/out.txt s", 0, nullptr, "[ -L shared/out.txt ] && [ $(wc -l < made.txt) -gt 100 ]"},
-    {"another user's file in a sticky folder: root replaces it, a user is refused before the run",
+    // 3b. Another user's file in a sticky folder: refused before the run, to
+    // root too where the folder is open to all and the file not its owner's.
+    {"another user's file in a sticky folder open to all is refused, to root too",
+     "printf 'at 1\\nstate\\nat 25\\n' > s", "$R --trace shared/out.txt s", 2,
+     "cannot write 'shared/out.txt': another user's file in a sticky folder",
+     "[ \"$(cat shared/out.txt)\" = theirs ] && [ ! -s out ] && [ -z \"$(ls -A shared | grep '^\\.')\" ]", SAME,
+     nullptr, nullptr,
+     "mkdir -m 1777 shared; echo theirs > shared/out.txt; chmod 666 shared/out.txt; chown 1:1 shared/out.txt"},
+    {"the folder owner's file there: root replaces it, its owner kept; a user is refused",
      "printf 'at 1\\nstate\\nat 25\\n' > s", "$R --trace shared/out.txt s", 0, nullptr,
      "[ $(stat -c %u shared/out.txt) = 1 ] && [ $(wc -l < shared/out.txt) -gt 100 ]", 2,
      "cannot write 'shared/out.txt': another user's file in a sticky folder",
-     "[ \"$(cat shared/out.txt)\" = theirs ] && [ ! -s out ] && [ -z \"$(ls -A shared | grep '^\\.')\" ]",
-     "mkdir -m 1777 shared; echo theirs > shared/out.txt; chmod 666 shared/out.txt; chown 1:1 shared/out.txt"},
+     "[ \"$(cat shared/out.txt)\" = theirs ] && [ -z \"$(ls -A shared | grep '^\\.')\" ]",
+     "mkdir -m 1777 shared; chown 1:1 shared; echo theirs > shared/out.txt; chmod 666 shared/out.txt; "
+     "chown 1:1 shared/out.txt"},
+    {"another user's file in a sticky folder of a group: root replaces it, its owner kept",
+     "printf 'at 1\\nstate\\nat 25\\n' > s", "$R --trace shared/out.txt s", 0, nullptr,
+     "[ $(stat -c %u shared/out.txt) = 1 ] && [ $(wc -l < shared/out.txt) -gt 100 ]", 2,
+     "cannot write 'shared/out.txt': Permission denied", "true",
+     "mkdir -m 1770 shared; echo theirs > shared/out.txt; chmod 666 shared/out.txt; chown 1:1 shared/out.txt"},
     // 4. One file for two outputs, or for an output and the script.
     {"--trace and --wav on one file", SHOT "", "$R --trace same.out --wav same.out s", 2,
      "'same.out' is written by both --trace and --wav", "[ ! -e same.out ] && [ ! -e game.png ]"},
@@ -143,6 +165,18 @@ const Case CASES[] = {
     {"a read error", "", "$R /proc/self/mem", 2, "cannot read script '/proc/self/mem': Input/output error", "true"},
     {"a script only root may read", "echo 'at 1' > s; chmod 000 s", "$R s", 0, nullptr, "true", 2,
      "cannot read script 's': Permission denied"},
+    // A script that is one of the runner's own outputs: read, it would wait
+    // for ever on the pipe only the runner writes, or read back its output.
+    {"its own standard error, a pipe", "", "($R /dev/stderr 2>&1 >/dev/null | cat >&2; exit ${PIPESTATUS[0]})", 2,
+     "cannot read script '/dev/stderr': it is this program's own standard error", "true"},
+    {"its own standard output, a file", "", "$R /dev/stdout", 2,
+     "cannot read script '/dev/stdout': it is this program's own standard output", "[ ! -s out ]"},
+    {"a descriptor open only for writing", "", "$R /dev/fd/7 7>w.txt", 2,
+     "cannot read script '/dev/fd/7': it is this program's descriptor 7, open only for writing", "[ ! -s w.txt ]"},
+    {"the FIFO its standard output goes to", "mkfifo f", "(cat f > got & $R f > f; r=$?; wait; exit $r)", 2,
+     "cannot read script 'f': it is the pipe this program's standard output goes to", "[ ! -s got ]"},
+    {"a descriptor open for reading is read", "printf 'at 1\\nstate\\n' > s", "$R /dev/fd/5 5< s", 0, nullptr,
+     "grep -q '^{\"t\":1,' out"},
     // 7. Standard output lost.
     {"standard output on a full device", "printf 'at 1\\nstate\\n' > s", "$R --trace t.txt s > /dev/full", 2,
      "cannot write standard output: No space left on device", "[ ! -e t.txt ] && " NO_TEMPORARIES},
@@ -159,6 +193,8 @@ const Case CASES[] = {
     {"SIGALRM", LONG_RUN, KILLED_BY("ALRM"), 142, "", OLD_AND_NO_TEMPORARIES},
     {"SIGXCPU", LONG_RUN, KILLED_BY("XCPU"), 152, "", OLD_AND_NO_TEMPORARIES},
     {"SIGABRT", LONG_RUN, KILLED_BY("ABRT"), 134, "", OLD_AND_NO_TEMPORARIES},
+    // No handler runs: only an output with no name while it is written leaves nothing.
+    {"SIGKILL", LONG_RUN, KILLED_BY("KILL"), 137, "", OLD_AND_NO_TEMPORARIES},
     {"past the file-size limit: a failed write", "printf 'at 10\\n' > long; echo old > a.wav",
      "(ulimit -f 100; $R --wav a.wav long)", 2, "cannot write 'a.wav': File too large", OLD_AND_NO_TEMPORARIES},
     {"SIGTERM near the end: status 0 with both new outputs, or 143 with both old ones", TRACED "",
@@ -243,5 +279,69 @@ TEST_P(OutputFiles, EachFaultHasItsStatusMessageAndFiles) {
 
 INSTANTIATE_TEST_SUITE_P(AsRootAndAsUser, OutputFiles, ::testing::Values(false, true),
                          [](const auto& run) { return run.param ? "AsOrdinaryUser" : "AsRoot"; });
+
+// The names in `dir`, sorted, the random part of a temporary's as XXXXXX.
+std::string names_in(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        std::string name = entry.path().filename().string();
+        if (name[0] == '.' && name.size() > 7) name.replace(name.size() - 6, 6, "XXXXXX");
+        names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    std::string all;
+    for (const std::string& name : names) all += (all.empty() ? "" : " ") + name;
+    return all;
+}
+
+// A regular file's temporary, in process: without a name while it is written
+// where the file system allows, or a hidden one beside the file where it is
+// made named; either way, once complete, only the file is there, holding the
+// new bytes, with the old one's mode when it replaced one.
+TEST(OutputFileTemporary, UnnamedWhileWrittenOrNamedBesideThenInPlace) {
+    struct Temporary {
+        const char* what;
+        bool unnamed;
+        bool old_file;
+        const char* while_written;
+    };
+    const Temporary cases[] = {
+        {"unnamed, a new file", true, false, ""},
+        {"unnamed, replacing a file", true, true, "out.txt"},
+        {"named, a new file", false, false, ".out.txt.XXXXXX"},
+        {"named, replacing a file", false, true, ".out.txt.XXXXXX out.txt"},
+    };
+    const fs::path dir = fs::temp_directory_path() / ("plinkvort-temporary-" + std::to_string(getpid()));
+    for (const Temporary& c : cases) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        const fs::path out = dir / "out.txt";
+        if (c.old_file) {
+            std::ofstream(out) << "old";
+            fs::permissions(out, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        }
+        make_outputs_unnamed(c.unnamed);
+        OutputFile file;
+        std::string error;
+        ASSERT_TRUE(file.open(out.string(), error)) << c.what << ": " << error;
+        std::fputs("new", file.file);
+        EXPECT_EQ(names_in(dir), c.while_written) << c.what;
+        ASSERT_TRUE(file.commit(error)) << c.what << ": " << error;
+        EXPECT_EQ(names_in(dir), "out.txt") << c.what;
+        EXPECT_EQ(slurp(out), "new") << c.what;
+        struct stat info {};
+        ASSERT_EQ(stat(out.string().c_str(), &info), 0);
+        if (c.old_file) {
+            EXPECT_EQ(info.st_mode & 0777, 0640u) << c.what;
+        }
+        // Discarded, nothing is left of a second one.
+        ASSERT_TRUE(file.open(out.string(), error)) << c.what << ": " << error;
+        file.discard();
+        EXPECT_EQ(names_in(dir), "out.txt") << c.what;
+        EXPECT_EQ(slurp(out), "new") << c.what;
+    }
+    make_outputs_unnamed(true);
+    fs::remove_all(dir);
+}
 
 }  // namespace

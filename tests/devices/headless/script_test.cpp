@@ -46,6 +46,15 @@ TEST(ScriptTest, BadLinesNameTheFileTheLineAndTheFault) {
         {"tap shift\n", "s:1: 'shift' is not a key"},
         {"press 128\n", "s:1: '128' is not a key"},
         {"at 5\nat 4\n", "s:2: time goes back"},
+        // The times as the script wrote them, not as the binary fractions they are kept in.
+        {"at 45.85\nat 45.82\n", "s:2: time goes back from 45.85 s to 45.82 s"},
+        {"at 45\nwait 0.85\nat 45.82\n", "s:3: time goes back from 45.85 s to 45.82 s"},
+        {"at 1\ntap a\nat 1.1\n", "s:3: time goes back from 1.2 s to 1.1 s"},
+        {"at 2.50\nat 2.4999\n", "s:2: time goes back from 2.50 s to 2.4999 s"},
+        // A time too long says how long a time may be.
+        {"wait 700000\n", "s:1: '700000' is past a week: 'wait' takes at most 604800 seconds"},
+        {"at 604800.5\n", "s:1: '604800.5' is past a week: 'at' takes at most 604800 seconds"},
+        {"at 1e400\n", "s:1: '1e400' is past a week: 'at' takes at most 604800 seconds"},
         {"wait -1\n", "s:1: '-1' is not a time in seconds"},
         {"at soon\n", "s:1: 'soon' is not a time in seconds"},
         {"at nan\n", "s:1: 'nan' is not a time in seconds"},

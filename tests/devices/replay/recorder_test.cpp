@@ -9,6 +9,7 @@
 #include "devices/replay/replay_format.h"
 #include "devices/screen/screen.h"
 #include "devices/screen/screen_host.h"
+#include "tests/support/recording_events.h"
 
 namespace {
 
@@ -49,9 +50,10 @@ TEST_F(RecorderTest, TheRunSoFarEndsWhereItStandsAndTheRecordingGoesOn) {
     EXPECT_EQ(so_far.finish.poll, 3u);
     EXPECT_EQ(so_far.finish.counts, 2 * COUNTS_PER_TICK);
     EXPECT_EQ(so_far.header.program_version, "9.8.7");
-    ASSERT_EQ(so_far.events.size(), 3u);  // a tick, Enter, and the tick the end read
-    EXPECT_EQ(so_far.events[1].kind, ReplayEventKind::key_down);
-    EXPECT_EQ(so_far.events[1].poll, 2u);
+    const std::vector<ReplayEvent> so_far_events = recording_events(so_far);
+    ASSERT_EQ(so_far_events.size(), 3u);  // a tick, Enter, and the tick the end read
+    EXPECT_EQ(so_far_events[1].kind, ReplayEventKind::key_down);
+    EXPECT_EQ(so_far_events[1].poll, 2u);
 
     recorder_poll();
     feed_key_up(enter);
@@ -61,13 +63,14 @@ TEST_F(RecorderTest, TheRunSoFarEndsWhereItStandsAndTheRecordingGoesOn) {
     EXPECT_EQ(whole.finish.how, RecordingEnd::game_exit);
     EXPECT_EQ(whole.finish.status, 4);
     EXPECT_EQ(whole.finish.poll, 4u);
-    ASSERT_EQ(whole.events.size(), 5u);
-    for (std::size_t i = 0; i < so_far.events.size(); ++i) {
-        EXPECT_EQ(whole.events[i].poll, so_far.events[i].poll) << i;
-        EXPECT_EQ(whole.events[i].kind, so_far.events[i].kind) << i;
+    const std::vector<ReplayEvent> whole_events = recording_events(whole);
+    ASSERT_EQ(whole_events.size(), 5u);
+    for (std::size_t i = 0; i < so_far_events.size(); ++i) {
+        EXPECT_EQ(whole_events[i].poll, so_far_events[i].poll) << i;
+        EXPECT_EQ(whole_events[i].kind, so_far_events[i].kind) << i;
     }
-    EXPECT_EQ(whole.events[3].kind, ReplayEventKind::key_up);
-    EXPECT_EQ(whole.events[4].kind, ReplayEventKind::tick);  // read by the end
+    EXPECT_EQ(whole_events[3].kind, ReplayEventKind::key_up);
+    EXPECT_EQ(whole_events[4].kind, ReplayEventKind::tick);  // read by the end
 
     // Once ended, the run so far is the whole recording.
     EXPECT_EQ(recorder_bytes_stopped_now(9 * COUNTS_PER_TICK), recorder_bytes());
@@ -105,7 +108,7 @@ TEST_F(RecorderTest, AStopAskedDuringAWaitEndsAtTheNextPollOnItsPicture) {
     EXPECT_FALSE(recorder_stop_due(status));
     recorder_wait();
     EXPECT_FALSE(recorder_stop_due(status));
-    ASSERT_TRUE(parsed(recorder_bytes()).events.empty());  // no end written yet
+    ASSERT_TRUE(recording_events(parsed(recorder_bytes())).empty());  // no end written yet
     EXPECT_FALSE(parsed(recorder_bytes()).finished);
 
     set_pixel(2, 2, 9);  // after the tune, before the next poll

@@ -6,6 +6,7 @@
 
 #include "devices/replay/crc32.h"
 #include "devices/replay/replay_format.h"
+#include "tests/support/recording_events.h"
 
 namespace {
 
@@ -38,17 +39,18 @@ std::vector<std::uint8_t> write(const std::vector<ReplayEvent>& events, const Re
     return writer.bytes;
 }
 
-void expect_same(const std::vector<ReplayEvent>& events, const Recording& read) {
-    ASSERT_EQ(read.events.size(), events.size());
+void expect_same(const std::vector<ReplayEvent>& events, const Recording& recording) {
+    const std::vector<ReplayEvent> read = recording_events(recording);
+    ASSERT_EQ(read.size(), events.size());
     for (std::size_t i = 0; i < events.size(); ++i) {
-        EXPECT_EQ(read.events[i].poll, events[i].poll) << i;
-        EXPECT_EQ(read.events[i].kind, events[i].kind) << i;
-        EXPECT_EQ(read.events[i].ticks, events[i].ticks) << i;
-        EXPECT_EQ(read.events[i].key.make, events[i].key.make) << i;
-        EXPECT_EQ(read.events[i].key.extended, events[i].key.extended) << i;
+        EXPECT_EQ(read[i].poll, events[i].poll) << i;
+        EXPECT_EQ(read[i].kind, events[i].kind) << i;
+        EXPECT_EQ(read[i].ticks, events[i].ticks) << i;
+        EXPECT_EQ(read[i].key.make, events[i].key.make) << i;
+        EXPECT_EQ(read[i].key.extended, events[i].key.extended) << i;
         // A release is of the key alone: what it types is not kept.
         if (events[i].kind == ReplayEventKind::key_down) {
-            EXPECT_EQ(read.events[i].key.character, events[i].key.character) << i;
+            EXPECT_EQ(read[i].key.character, events[i].key.character) << i;
         }
     }
 }
@@ -162,7 +164,7 @@ TEST(RecordingFormatTest, CutOffAtABlockIsReadCutInsideIsRefused) {
     std::string reason;
     ASSERT_TRUE(parse_recording(bytes.data(), bytes.size(), read, reason)) << reason;
     EXPECT_FALSE(read.finished);
-    EXPECT_EQ(read.events.size(), 2u);
+    EXPECT_EQ(recording_events(read).size(), 2u);
     for (std::size_t size = 1; size < bytes.size(); ++size) {
         bool whole = parse_recording(bytes.data(), size, read, reason);
         if (whole) {

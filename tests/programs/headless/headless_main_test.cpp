@@ -101,6 +101,47 @@ TEST_F(RunnerTest, UnreadableScriptAndUnwritableOutputs) {
     EXPECT_EQ(run("", out, err), 2);
 }
 
+// The README's table of a recording's size by the keys pressed holds for a
+// minute of a game as the runner records it (each figure rounded as the
+// README rounds it): Enter at 2 s, then from 3 s for a minute taps of Left
+// and Right in turn (each held 0.05 s), or Left held down throughout.
+TEST_F(RunnerTest, RecordingSizesByKeyRateAreTheReadmes) {
+    std::ifstream readme(std::string(PLINKVORT_TEST_DATA) + "/../README.md");
+    std::string line;
+    while (std::getline(readme, line) && line != "| keys | a minute of play |") {
+    }
+    std::getline(readme, line);  // |---|---|
+    int rows = 0;
+    while (std::getline(readme, line) && line.rfind("| ", 0) == 0) {
+        const std::size_t bar = line.find(" | ", 2);
+        ASSERT_NE(bar, std::string::npos) << line;
+        const std::string keys = line.substr(2, bar - 2);
+        const std::string figure = line.substr(bar + 3, line.find(" KB |") - bar - 3);
+        std::string script = "at 2\ntap enter\n";
+        if (keys == "one key held down") {
+            script += "at 3\npress left\nat 63\nrelease left\n";
+        } else {
+            const double rate = keys == "none" ? 0 : keys == "a tap a second" ? 1 : std::atof(keys.c_str());
+            ASSERT_TRUE(keys == "none" || rate > 0) << "a row of no key rate: " << line;
+            for (int i = 0; rate > 0 && 3 + i / rate + 0.05 < 63; ++i) {
+                char tap[96];
+                std::snprintf(tap, sizeof tap, "at %.3f\npress %s\nat %.3f\nrelease %s\n", 3 + i / rate,
+                              i % 2 ? "right" : "left", 3 + i / rate + 0.05, i % 2 ? "right" : "left");
+                script += tap;
+            }
+        }
+        script += "at 63\nend\n";
+        std::string out, err;
+        ASSERT_EQ(run("--record " + (dir / "r.pvr").string() + " " + write("s.txt", script), out, err), 0) << err;
+        const double bytes_a_minute = static_cast<double>(fs::file_size(dir / "r.pvr")) * 60 / 63;
+        char rounded[16];
+        std::snprintf(rounded, sizeof rounded, "%.1f", bytes_a_minute / 1000);
+        EXPECT_EQ(rounded, figure) << keys << ": " << bytes_a_minute << " bytes a minute";
+        ++rows;
+    }
+    EXPECT_GE(rows, 2) << "the README has no table of recording sizes";
+}
+
 TEST_F(RunnerTest, ScriptFromStandardInput) {
     std::string out, err;
     std::string script = write("s.txt", "at 0.25\nstate\n");
