@@ -70,7 +70,7 @@ std::int64_t next_input_time() {
 }
 
 [[noreturn]] void stop(int status, const std::string& message) {
-    if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
+    if (!message.empty()) std::fprintf(stderr, "plinkvort-headless: %s\n", message.c_str());
     host.trace.discard();
     host.record.discard();
     recorder_stop();
@@ -87,7 +87,9 @@ std::int64_t next_input_time() {
 void write_stdout(const std::string& text) {
     errno = 0;
     if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0) return;
-    stop(2, std::string("cannot write standard output: ") + std::strerror(errno ? errno : EIO));
+    const int error = errno ? errno : EIO;
+    stop(2, std::string("cannot write standard output: ") +
+                (standard_stream_closed(1) ? "it is closed" : std::strerror(error)));
 }
 
 std::string where(const ScriptEvent& event) { return host.script.name + ":" + std::to_string(event.line); }

@@ -85,7 +85,9 @@ const Case CASES[] = {
      SHOT "mknod null c 1 3 && mknod full c 1 7", "$R --wav null --trace null s", 0, nullptr,
      "[ -c null ] && " NO_TEMPORARIES, SKIP},
     {"a shot to a full device fails with the reason", "mknod full c 1 7; printf 'at 1\\nshot full\\n' > s", "$R s", 2,
-     "s:2: cannot write 'full': No space left on device", "[ -c full ] && " NO_TEMPORARIES, SKIP},
+     "plinkvort-headless: s:2: cannot write 'full': No space left on device", "[ -c full ] && " NO_TEMPORARIES, SKIP},
+    {"a trace to /dev/full fails naming the program and the reason", TRACED "", "$R --trace /dev/full s", 2,
+     "plinkvort-headless: cannot write '/dev/full': No space left on device", "true"},
     {"/dev/null takes a shot, the trace and the sound", "printf 'at 1\\nshot /dev/null\\n' > s",
      "$R --trace /dev/null --wav /dev/null s", 0, nullptr, "[ -c /dev/null ]"},
     // 2. Outputs named for a descriptor: written through it, where it stands.
@@ -181,7 +183,7 @@ const Case CASES[] = {
     {"standard output on a full device", "printf 'at 1\\nstate\\n' > s", "$R --trace t.txt s > /dev/full", 2,
      "cannot write standard output: No space left on device", "[ ! -e t.txt ] && " NO_TEMPORARIES},
     {"standard output closed", "printf 'at 1\\nstate\\n' > s", "$R --trace t.txt s >&-", 2,
-     "cannot write standard output: Bad file descriptor", "[ ! -e t.txt ] && " NO_TEMPORARIES},
+     "plinkvort-headless: cannot write standard output: it is closed", "[ ! -e t.txt ] && " NO_TEMPORARIES},
     {"--help on a full device", "", "$R --help > /dev/full", 2, "cannot write standard output: No space left on device",
      "true"},
     // 8. Signals: temporaries removed, 128 + the signal; a fault still ends the run as a fault.
