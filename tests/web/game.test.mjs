@@ -3,7 +3,7 @@
 // of the same screen.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { getReady, paused, titleAt, waitForServe } from './screens.mjs';
+import { chooseTitleItem, getReady, paused, waitForServe } from './screens.mjs';
 import {
   browserSession, canvasPixels, collectGarbage, coveringCanvas, headlessShots, openGame, paddleLeft, shotTimes,
   stablePicture, tap, tapUntil, titleScreen, waitForPicture,
@@ -26,7 +26,7 @@ test('the title screen shows as the headless runner draws it, from a sub-path', 
 test('Down and Enter open the options screen', async () => {
   const page = await openGame(session.browser, session.url);
   await waitForPicture(page, titleScreen(), 'the title screen');
-  await tapUntil(page, 'ArrowDown', titleAt(1), 'the title with Options chosen');
+  await chooseTitleItem(page, 1, 'the title with Options chosen');
   const options = stablePicture(headlessShots(['at 0.3', 'tap down', 'tap enter'], shotTimes(1.2, 3, 0.2)));
   await tapUntil(page, 'Enter', options, 'the options screen');
 });
@@ -86,8 +86,7 @@ test('P pauses, and Q then Y return to the title', async () => {
 // 640 x 200 pixels of the text mode's background colour.
 async function exitToTextScreen(page) {
   await waitForPicture(page, titleScreen(), 'the title screen');
-  await tapUntil(page, 'ArrowDown', titleAt(1), 'the title with Options chosen');
-  await tapUntil(page, 'ArrowDown', titleAt(2), 'the title with Exit chosen');
+  await chooseTitleItem(page, 2, 'the title with Exit chosen');
   await tap(page, 'Enter');
   const blank = headlessShots([], [0.1])[0];
   const text = {

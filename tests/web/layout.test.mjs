@@ -6,9 +6,9 @@
 // never scrolls, zooms, selects or opens a menu.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { titleAt } from './screens.mjs';
+import { chooseTitleItem } from './screens.mjs';
 import {
-  browserSession, coveringCanvas, openGame, tap, tapUntil, titleScreen, waitForPicture,
+  browserSession, coveringCanvas, openGame, tap, titleScreen, waitForPicture,
 } from './support.mjs';
 import {
   PHONE, PHONE_LANDSCAPE, SMALLEST_PHONE, SMALLEST_PHONE_LANDSCAPE, SMALL_PHONE, SMALL_PHONE_LANDSCAPE,
@@ -140,8 +140,7 @@ async function checkTargets(page, what) {
 // The game left by Exit, the keys sent in the page.
 async function exitGame(page) {
   await waitForPicture(page, titleScreen(), 'the title screen');
-  await tapUntil(page, 'ArrowDown', titleAt(1), 'the title with Options chosen');
-  await tapUntil(page, 'ArrowDown', titleAt(2), 'the title with Exit chosen');
+  await chooseTitleItem(page, 2, 'the title with Exit chosen');
   await tap(page, 'Enter');
   await page.waitForSelector('#play-again', { state: 'visible' });
 }

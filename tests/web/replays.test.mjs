@@ -13,8 +13,9 @@ import {
 } from './recordings.mjs';
 import {
   browserSession, canvasPixels, coveringCanvas, differences, headlessShots, openGame, recordKeys, sentKeys,
-  stablePicture, tap, tapUntil, waitForPicture,
+  stablePicture, tap, waitForPicture,
 } from './support.mjs';
+import { chooseTitleItem } from './screens.mjs';
 import { PHONE, centreOf, fingersOn, touchInit } from './touch_support.mjs';
 
 const session = browserSession();
@@ -221,11 +222,8 @@ test('a recording cut off, as a crash leaves one, plays on the page to where it 
 test('after Exit, "Save replay" saves the whole run, which replays to the same text screen', async (t) => {
   const work = workFolder(t);
   const page = await openGame(session.browser, session.url);
-  const titleAt = (downs) =>
-    stablePicture(headlessShots(['at 0.3', ...Array(downs).fill('tap down')], [1.2, 1.6, 2, 2.4]));
   await waitForPicture(page, stablePicture(headlessShots([], [0.5, 1, 1.5, 2, 2.5, 3])), 'the title screen');
-  await tapUntil(page, 'ArrowDown', titleAt(1), 'the title with Options chosen');
-  await tapUntil(page, 'ArrowDown', titleAt(2), 'the title with Exit chosen');
+  await chooseTitleItem(page, 2, 'the title with Exit chosen');
   await tap(page, 'Enter');
   assert.equal(await endedText(page), 'The game has ended.');
   const last = await canvasPixels(page);

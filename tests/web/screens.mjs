@@ -2,13 +2,32 @@
 // tests to wait for on the page's canvas (the title screen is support.mjs's
 // titleScreen).
 import assert from 'node:assert/strict';
-import { canvasPixels, headlessShots, shotTimes as times, stablePicture } from './support.mjs';
+import {
+  canvasPixels, differences, headlessShots, shotTimes as times, stablePicture, tap, waitForPicture,
+} from './support.mjs';
 
 // "Get Ready!" with the status bar, the bricks and the paddle at the serve.
 export const getReady = () => stablePicture(headlessShots(['at 0.3', 'tap enter'], times(0.6, 1.3, 0.1)));
 // The title with Options, then Exit, chosen (the outline pulses).
-export const titleAt = (downs) =>
+const titles = [];
+export const titleAt = (downs) => titles[downs] ??=
   stablePicture(headlessShots(['at 0.3', ...Array(downs).fill('tap down')], times(1.2, 2.4, 0.2)));
+
+// Moves the title's menu to `item` (0 Start Game, 1 Options, 2 Exit) by short
+// taps of Down or Up, looking after each which item the page shows chosen. A
+// tap that a busy browser let go late may move the menu twice, as a held key
+// does; the next tap then goes the other way, so that no timing of the
+// machine's decides where the menu ends.
+export async function chooseTitleItem(page, item, what) {
+  for (let attempt = 0; attempt < 12; ++attempt) {
+    const canvas = await canvasPixels(page);
+    const shown = [0, 1, 2].findIndex((i) => differences(canvas, titleAt(i)).count === 0);
+    if (shown === item) return;
+    if (shown >= 0) await tap(page, shown < item ? 'ArrowDown' : 'ArrowUp', 40);
+    await page.waitForTimeout(150);
+  }
+  await waitForPicture(page, titleAt(item), what, 1000);
+}
 // Paused at any moment from 1.1 to 2.1 s after Enter, before the first brick.
 export const paused = () => stablePicture(times(1.4, 2.4, 0.05).flatMap((at) =>
   headlessShots(['at 0.3', 'tap enter', `at ${at}`, 'tap p'], [at + 0.3, at + 0.8])));
