@@ -18,8 +18,8 @@
 //  - Should the sound thread stop answering (a driver holding it inside a
 //    call), the game does not wait for it: after STUCK without a tick while
 //    notes wait, the game thread takes the speaker from the owner for good
-//    (sound_owner_abandon) and runs it itself, silently. Closing waits
-//    CLOSE_WAIT for the sound thread at most, and leaves it behind if it is
+//    (sound_owner_abandon) and runs it itself, silently. Closing waits for
+//    the sound thread half a second at most, and leaves it behind if it is
 //    held: the program then ends without it.
 #include "devices/sdl/sdl_audio.h"
 
@@ -50,8 +50,6 @@ constexpr auto TICK_WAIT = std::chrono::milliseconds(250);
 // No tick for this long while notes wait and the game goes on: the sound
 // thread is held somewhere and the game runs the player itself.
 constexpr std::int64_t STUCK = 3000000000;
-// How long closing waits for the sound thread to end.
-constexpr auto CLOSE_WAIT = std::chrono::milliseconds(500);
 // While the game runs the player itself, it sleeps this long between steps.
 constexpr auto ALONE_STEP = std::chrono::milliseconds(2);
 
@@ -200,7 +198,7 @@ void sdl_audio_open() {
     sound_thread = std::thread(run_sound_thread, loop);
 }
 
-bool sdl_audio_close() {
+bool sdl_audio_close(std::chrono::milliseconds wait) {
     if (!audio_open) return true;
     sound_stop();
     sound_set_wake_player(nullptr);
@@ -209,7 +207,7 @@ bool sdl_audio_close() {
     std::unique_lock<std::mutex> hold(mail.lock);
     mail.closing = true;
     wake_sound_thread();
-    const bool ended = mail.changed.wait_for(hold, CLOSE_WAIT, [] { return mail.ended; });
+    const bool ended = mail.changed.wait_for(hold, wait, [] { return mail.ended; });
     hold.unlock();
     if (ended) {
         sound_thread.join();

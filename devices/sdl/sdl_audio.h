@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 #include "devices/sdl/sound_owner.h"
@@ -25,9 +26,11 @@ void sdl_audio_set_verbose(bool verbose);
 void sdl_audio_suspend(bool suspended);
 
 // At program end: drops what is queued, silences the speaker and ends the
-// sound thread. False when the thread did not end within a moment (a driver
-// holding it): the program must then end without waiting for it.
-bool sdl_audio_close();
+// sound thread. False when the thread did not end within `wait` (a driver
+// holding it): the program must then end without waiting for it. A program
+// ends within half a second so; a test, which opens the sound again, waits
+// as long as the thread takes.
+bool sdl_audio_close(std::chrono::milliseconds wait = std::chrono::milliseconds(500));
 
 // For host_wait_for_player: returns once the player has had at least one more
 // sound tick, or after a moment without one; never spins. Opens the audio

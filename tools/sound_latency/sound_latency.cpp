@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
         }
     }
     const SoundCounts counts = sdl_audio_counts();
-    sdl_audio_close();
+    sdl_audio_close(std::chrono::seconds(10));
 
     std::vector<double> sorted = waits;
     std::sort(sorted.begin(), sorted.end());

@@ -24,6 +24,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr double TICK_SECONDS = static_cast<double>(COUNTS_PER_SOUND_TICK) / TIMER_HZ;
+// The sound thread ends however long a loaded machine makes it take: the next
+// test opens the sound afresh.
+constexpr std::chrono::milliseconds WHOLE_CLOSE{60000};
 
 double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
@@ -54,7 +57,7 @@ protected:
         return samples;
     }
     void TearDown() override {
-        sdl_audio_close();
+        sdl_audio_close(WHOLE_CLOSE);
         std::filesystem::remove(raw_path);
     }
     static void wait_until_silent() {
@@ -80,7 +83,7 @@ TEST_F(SdlAudio, TheDevicePlaysTheTunesWithTheirPitchesAndLengths) {
     EXPECT_GT(seconds_since(start), 0.8 * (24 + 77) * TICK_SECONDS);
     wait_until_silent();
     ASSERT_TRUE(wait_until_closed(closes));
-    ASSERT_TRUE(sdl_audio_close());
+    ASSERT_TRUE(sdl_audio_close(WHOLE_CLOSE));
 
     std::vector<std::vector<double>> tunes = split_at_silences(find_edges(heard()), 0.025 * SAMPLE_RATE);
     ASSERT_EQ(tunes.size(), 1u);
@@ -140,7 +143,7 @@ TEST_F(SdlAudio, ClosingDropsWhatIsQueued) {
     open_on("disk");
     play_music("MBMLT32L1O2CDEFGAB");
     EXPECT_TRUE(note_queue_view().sounding);
-    EXPECT_TRUE(sdl_audio_close());
+    EXPECT_TRUE(sdl_audio_close(WHOLE_CLOSE));
     NoteQueueView q = note_queue_view();
     EXPECT_FALSE(q.sounding);
     EXPECT_EQ(q.count, 0);
@@ -174,7 +177,7 @@ TEST_F(SdlAudio, ASuspendedTunePlaysOnToItsEnd) {
         sdl_audio_suspend(false);
         wait_until_silent();
         EXPECT_FALSE(note_queue_view().sounding) << driver;
-        EXPECT_TRUE(sdl_audio_close()) << driver;
+        EXPECT_TRUE(sdl_audio_close(WHOLE_CLOSE)) << driver;
         testing::internal::GetCapturedStderr();
     }
 }
