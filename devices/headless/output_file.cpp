@@ -289,7 +289,7 @@ bool standard_stream_closed(int fd) {
     return standard_closed[fd] || (fcntl(fd, F_GETFD) < 0 && errno == EBADF);
 }
 
-bool OutputFile::open(const std::string& final_path, std::string& error) {
+bool OutputFile::open(const std::string& final_path, std::string& error, bool wait_for_reader) {
     discard();
     path = final_path;
     stream = false;
@@ -314,7 +314,16 @@ bool OutputFile::open(const std::string& final_path, std::string& error) {
         return false;
     }
     if (stream) {
-        int fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+        const int flags = O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC;
+        int fd = ::open(target.c_str(), flags | (wait_for_reader ? 0 : O_NONBLOCK));
+        if (fd < 0 && errno == ENXIO) {
+            error = failure(path, "nothing reads it yet");
+            stream = false;
+            return false;
+        }
+        // Opened, it is written as any other: the open file is this
+        // program's own, so its flags are too.
+        if (fd >= 0 && !wait_for_reader) fcntl(fd, F_SETFL, O_WRONLY);
         if (fd < 0 || !(file = fdopen(fd, "wb"))) {
             error = failure(path, errno);
             if (fd >= 0) close(fd);

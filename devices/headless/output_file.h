@@ -21,7 +21,10 @@ struct OutputFile {
     std::FILE* file = nullptr;
     bool stream = false;  // written straight through: no moving, no seeking back
 
-    bool open(const std::string& final_path, std::string& error);
+    // A FIFO is opened as `cat > FIFO` opens it: waiting for a reader. Not
+    // when `wait_for_reader` is false: a FIFO that nothing reads yet is then
+    // refused ("nothing reads it yet"), and can be tried again later.
+    bool open(const std::string& final_path, std::string& error, bool wait_for_reader = true);
     // Writes out what is buffered and closes; a temporary waits for put_in_place.
     bool close_file(std::string& error);
     bool put_in_place(std::string& error);  // moves a closed temporary onto the name

@@ -104,16 +104,16 @@ std::int64_t local_time_of_day_counts() {
 
 [[noreturn]] void close_program(int status);
 
-// Writes the recording so far (the end, when there is one): at the end, or
-// once a second when something new was recorded. Does nothing unless the
-// program records.
-bool save_recording(bool now) {
+// Writes the recording so far (the end, when there is one): `now`, at the
+// end (`last`), or once a second when something new was recorded. Does
+// nothing unless the program records.
+bool save_recording(bool now, bool last = false) {
     if (!host.options.save_recording) return true;
     const std::int64_t real = port_clock();
     if (!now && (!recorder_has_news() || real - host.last_save < TIMER_HZ)) return true;
     host.last_save = real;
     std::string error;
-    if (host.options.save_recording(error)) {
+    if (host.options.save_recording(last, error)) {
         host.save_failed = false;
         return true;
     }
@@ -197,7 +197,7 @@ void end_recording_at_display_gone() {
         std::fprintf(stderr,
                      "plinkvort: the display went away while a tune held the game: the recording is kept without "
                      "its end\n");
-    save_recording(true);
+    save_recording(true, true);
 }
 
 void window_gone() {
@@ -444,7 +444,7 @@ void port_end(const RunEnd& end) {
     if (!end.words.empty()) std::fprintf(stderr, "plinkvort: the replay: %s\n", end.words.c_str());
     if (end.kind == RunEndKind::replay_end) stay_on_last_picture(end.status);
     int status = end.status;
-    if (!save_recording(true) && status == 0) status = 2;
+    if (!save_recording(true, true) && status == 0) status = 2;
     close_program(status);
 }
 

@@ -13,11 +13,13 @@ struct WindowOptions {
     int icon_size = 0;
     // --record: the header to record under, and what writes the recording
     // (from devices/replay/recorder.h): called at least once a second while
-    // something new was recorded, and at the end; false, with the reason,
-    // when it could not be written.
+    // something new was recorded, and at the end (`last`); false, with the
+    // reason, when it could not be written. It never waits long: a reader
+    // that is slow to take the recording is given what it takes now, and at
+    // the end a moment more.
     bool record = false;
     RecordingHeader record_header;
-    bool (*save_recording)(std::string& error) = nullptr;
+    bool (*save_recording)(bool last, std::string& error) = nullptr;
     // --replay: the recording shown instead of the player's game (kept, not
     // copied), at this many times the speed (1 to 16; silent above 1).
     const Recording* replay = nullptr;

@@ -1,4 +1,11 @@
+#include <limits.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -19,33 +26,67 @@ namespace {
 // The recording's file, written as the runner writes its outputs: the whole
 // recording so far to a fresh temporary beside it, moved onto the name, each
 // time, the block in progress with it, still open. A stream (a pipe, a FIFO)
-// gets only what it has not had yet, in closed blocks.
+// gets only what it has not had yet, in closed blocks, as far as its reader
+// takes it now: the game never waits on the reader, and what it has not
+// taken waits for the next time. A FIFO that nothing reads yet is looked at
+// again next time, and then gets the recording from its start.
 std::string record_path;
 OutputFile record_file;
 std::size_t streamed = 0;
+// At the end, a slow reader is given this long to take the rest.
+constexpr int LAST_WAIT_MS = 500;
 
-bool write_all(const std::vector<std::uint8_t>& bytes, std::size_t from, std::string& error) {
-    if (bytes.size() <= from ||
-        std::fwrite(bytes.data() + from, 1, bytes.size() - from, record_file.file) == bytes.size() - from)
-        return true;
+std::string write_failure(int error_number) {
+    return "cannot write '" + quoted(record_path) +
+           "': " + (error_number == EPIPE ? "its reader went away" : std::strerror(error_number));
+}
+
+bool write_all(const std::vector<std::uint8_t>& bytes, std::string& error) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), record_file.file) == bytes.size()) return true;
+    const int failed = errno ? errno : EIO;
     record_file.discard();
-    error = "cannot write '" + quoted(record_path) + "'";
+    error = write_failure(failed);
     return false;
 }
 
-bool save_recording(std::string& error) {
-    if (!record_file.file && !record_file.open(record_path, error)) return false;
-    if (record_file.stream) {
-        const std::vector<std::uint8_t>& bytes = recorder_bytes();
-        if (!write_all(bytes, streamed, error)) return false;
-        if (std::fflush(record_file.file) != 0) {
-            error = "cannot write '" + quoted(record_path) + "'";
+// What the stream has not had of `bytes`, as far as it takes it without
+// waiting (at the `last`, waiting LAST_WAIT_MS at most): written in pieces no
+// longer than a pipe takes at once, each only when poll says it will fit.
+bool stream_out(const std::vector<std::uint8_t>& bytes, bool last, std::string& error) {
+    const int fd = fileno(record_file.file);
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(last ? LAST_WAIT_MS : 0);
+    while (streamed < bytes.size()) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(give_up - std::chrono::steady_clock::now());
+        pollfd ready{fd, POLLOUT, 0};
+        const int polled = poll(&ready, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+        if (polled < 0 && errno == EINTR) continue;
+        if (polled == 0) break;
+        const ssize_t wrote =
+            polled < 0 ? -1
+                       : write(fd, bytes.data() + streamed, std::min<std::size_t>(bytes.size() - streamed, PIPE_BUF));
+        if (wrote < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (wrote < 0) {
+            const int failed = errno;
+            record_file.discard();
+            error = write_failure(failed);
             return false;
         }
-        streamed = bytes.size();
-        return true;
+        streamed += static_cast<std::size_t>(wrote);
     }
-    return write_all(recorder_closed_blocks(), 0, error) && write_all(recorder_open_block(), 0, error) &&
+    if (!last || streamed == bytes.size()) return true;
+    error = "cannot write '" + quoted(record_path) + "': its reader did not take the last " +
+            std::to_string(bytes.size() - streamed) + " bytes";
+    return false;
+}
+
+bool save_recording(bool last, std::string& error) {
+    if (!record_file.file) {
+        if (!record_file.open(record_path, error, false)) return false;
+        streamed = 0;
+    }
+    if (record_file.stream) return stream_out(recorder_bytes(), last, error);
+    return write_all(recorder_closed_blocks(), error) && write_all(recorder_open_block(), error) &&
            record_file.commit(error);
 }
 
@@ -88,6 +129,9 @@ int main(int argc, char** argv) {
             return 2;
         }
         record_path = line.record_path;
+        // A reader of the recording that goes away is a failure to write,
+        // said as such, not the end of the game.
+        std::signal(SIGPIPE, SIG_IGN);
         line.window.record = true;
         line.window.record_header.behaviour = GAME_BEHAVIOUR_VERSION;
         line.window.record_header.program_version = PLINKVORT_VERSION;
