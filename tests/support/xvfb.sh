@@ -16,6 +16,9 @@
 # start_game ARGS... starts $game with ARGS (its output in $work/out and
 # $work/err), sets game_pid, and sets window once the game's one window has
 # stayed.
+#
+# expect_exit HOW [STATUS] waits up to 10 s for the game to end after HOW and
+# checks that it ended with STATUS (0 unless given).
 fail() {
     echo "FAIL: $*" >&2
     [ -s "${work:-}/err" ] && { echo "--- the game's stderr:" >&2; cat "$work/err" >&2; }
@@ -66,6 +69,16 @@ start_game() {
         sleep 0.1
     done
     [ "$seen" -ge 4 ] || fail "no single window titled PlinkVORT stayed (last seen: ${window:-none})"
+}
+
+expect_exit() {
+    local how=$1 want=${2:-0} status
+    for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$game_pid" 2>/dev/null && fail "the game did not end after $how"
+    wait "$game_pid"
+    status=$?
+    game_pid=""
+    [ "$status" -eq "$want" ] || fail "the game ended with status $status after $how, not $want"
 }
 
 stop_game_and_xvfb() {

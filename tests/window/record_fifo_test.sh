@@ -20,16 +20,6 @@ trap '[ -n "$reader" ] && kill -CONT "$reader" 2>/dev/null; [ -n "$reader" ] && 
 require_tools Xvfb xdotool xwininfo timeout
 start_xvfb "$work"
 
-expect_exit() { # HOW STATUS
-    local status
-    for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$game_pid" 2>/dev/null && fail "the game did not end after $1"
-    wait "$game_pid"
-    status=$?
-    game_pid=""
-    [ "$status" -eq "$2" ] || fail "the game ended with status $status after $1, not $2"
-}
-
 # Nothing reads the FIFO: the game opens its window and closes at once.
 mkfifo "$work/fifo"
 start_game --record "$work/fifo"

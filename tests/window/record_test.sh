@@ -30,16 +30,6 @@ start_focused_game() {
     xdotool windowfocus --sync "$window" || fail "cannot give the window focus"
 }
 
-expect_exit() { # HOW STATUS
-    local status
-    for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$game_pid" 2>/dev/null && fail "the game did not end after $1"
-    wait "$game_pid"
-    status=$?
-    game_pid=""
-    [ "$status" -eq "$2" ] || fail "the game ended with status $status after $1, not $2"
-}
-
 # A key held long enough for the game to see it (a poll reads the latest byte)
 # and too short for a menu to move twice.
 tap() { xdotool keydown "$1"; sleep 0.06; xdotool keyup "$1"; sleep 0.3; }

@@ -23,17 +23,6 @@ trap stop_game_and_xvfb EXIT
 require_tools Xvfb xdotool xwininfo import convert od awk
 start_xvfb "$work"
 
-# Waits up to 10 s for the game to end and checks its status.
-expect_exit() {
-    local how=$1 status
-    for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$game_pid" 2>/dev/null && fail "the game did not end after $how"
-    wait "$game_pid"
-    status=$?
-    game_pid=""
-    [ "$status" -eq 0 ] || fail "the game ended with status $status after $how"
-}
-
 # What the window must show comes from the headless runner, which runs the
 # same game code: shots of its screen over the first seconds. The pixels that
 # keep one colour in all of them are the ones the window must show exactly.
