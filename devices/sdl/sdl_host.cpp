@@ -362,6 +362,7 @@ bool sdl_host_open(const WindowOptions& options, std::string& error) {
     host.start = SteadyClock::now();
     host.present_interval = TIMER_HZ / window_refresh_rate();
     host.options = options;
+    sdl_audio_set_verbose(options.verbose);
     RunStart run;
     run.start_of_day = local_time_of_day_counts();
     run.record = options.record;

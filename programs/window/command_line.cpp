@@ -16,9 +16,9 @@ const char* const WINDOW_USAGE =
     "options:\n"
     "  --fullscreen            start on the whole display\n"
     "  --window WIDTHxHEIGHT   the window's first size, at least 320x240\n"
-    "                          (without it: 960x720, or less to fit the display)\n"
     "  --record FILE           record the whole run into FILE, written as it goes\n"
     "  --replay FILE           show a recording (--replay-speed N: N times as fast)\n"
+    "  --verbose               say too what the sound drivers report of a device\n"
     "\n"
     "keys:\n"
     "  Up, Down, Enter         choose in the menus\n"
@@ -75,6 +75,8 @@ CommandLine read_command_line(int argc, const char* const* argv) {
         }
         if (arg == "--fullscreen") {
             line.window.fullscreen = true;
+        } else if (arg == "--verbose") {
+            line.window.verbose = true;
         } else if (arg == "--window" || arg.rfind("--window=", 0) == 0) {
             const bool joined = arg != "--window";
             if (!joined && i + 1 >= argc) return refuse("--window needs a size, WIDTHxHEIGHT");

@@ -139,6 +139,25 @@ TEST_F(SdlAudio, WithoutADeviceThePlayerKeepsTimeOnTheSystemClock) {
     EXPECT_EQ(message.find("no sound"), message.rfind("no sound")) << "said once: " << message;
 }
 
+// Told to the player in one line; the drivers' own words only when asked for.
+TEST_F(SdlAudio, WithoutADeviceTheDriversWordsAreSaidOnlyWhenVerbose) {
+    for (const bool verbose : {false, true}) {
+        testing::internal::CaptureStderr();
+        sdl_audio_set_verbose(verbose);
+        open_on("no-such-driver");
+        play_music("MFMLO2T230L16BDO1F");
+        ASSERT_TRUE(sdl_audio_close(WHOLE_CLOSE));
+        const std::string message = testing::internal::GetCapturedStderr();
+        if (verbose)
+            EXPECT_NE(message.find("no sound device was found (Audio target 'no-such-driver' not available"),
+                      std::string::npos)
+                << message;
+        else
+            EXPECT_EQ(message, "plinkvort: no sound device was found; the game plays on in silence\n");
+    }
+    sdl_audio_set_verbose(false);
+}
+
 TEST_F(SdlAudio, ClosingDropsWhatIsQueued) {
     open_on("disk");
     play_music("MBMLT32L1O2CDEFGAB");
