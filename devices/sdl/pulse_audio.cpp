@@ -7,7 +7,6 @@
 
 #include <pulse/pulseaudio.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -34,9 +33,10 @@ namespace {
 // A sink that had no stream at all mixes ahead by its longest latency, up to
 // two seconds, and cannot rewind that far once it has taken a stream's
 // shorter latency: the first notes uncorked into a new stream would sound
-// that much later. So the new stream first plays silence, uncorked, until
-// the sink asks for more of it (the long stretch mixed), and only then is it
-// ready, corked.
+// that much later. So a new stream first asks how far its sink has mixed
+// ahead, and is ready only once that stretch has played out; it stays corked
+// meanwhile, costing the server nothing. A sink suspended (as a desktop's
+// is, idle) has mixed nothing and the stream is ready at once.
 constexpr std::uint32_t BYTES_PER_MS = SAMPLE_RATE * 2 / 1000;
 constexpr std::uint32_t TARGET_BYTES = 35 * BYTES_PER_MS;
 constexpr std::uint32_t REQUEST_BYTES = 10 * BYTES_PER_MS;
@@ -49,6 +49,9 @@ constexpr std::uint32_t CORKED_REQUEST_BYTES = 1 * BYTES_PER_MS;
 // nothing ahead while the stream is corked, so its first note waits for one
 // cycle at most either way.
 constexpr std::uint32_t PIPEWIRE_REQUEST_BYTES = 6 * BYTES_PER_MS;
+// A sink mixed further ahead than this is played out before the stream is
+// ready.
+constexpr pa_usec_t MIXED_AHEAD_USEC = 50000;
 
 struct Pulse {
     pa_mainloop_api* api = nullptr;
@@ -56,8 +59,9 @@ struct Pulse {
     pa_context* context = nullptr;
     pa_stream* stream = nullptr;
     bool ready = false;    // the stream is connected and warmed
-    bool warming = false;  // connected, playing silence until the sink asks for more
-    bool failed = false;   // the connection or the stream failed
+    bool warming = false;  // connected, waiting for what its sink mixed ahead to play out
+    pa_time_event* warmed = nullptr;
+    bool failed = false;  // the connection or the stream failed
     bool corked = true;
     std::uint32_t request_bytes = REQUEST_BYTES;  // while playing
 };
@@ -81,32 +85,48 @@ void finish(pa_operation* operation) {
     if (operation) pa_operation_unref(operation);
 }
 
-// Silence into a new stream, uncorked: the sink plays out what it mixed
-// ahead before the stream came, and then asks for more.
-void warm_up() {
-    static const std::int16_t SILENCE[TARGET_BYTES / 2] = {};
-    const std::size_t writable = pa_stream_writable_size(pulse.stream);
-    if (writable != static_cast<std::size_t>(-1) && writable > 0)
-        pa_stream_write(pulse.stream, SILENCE, std::min<std::size_t>(writable, sizeof SILENCE), nullptr, 0,
-                        PA_SEEK_RELATIVE);
-    pulse.warming = true;
-    finish(pa_stream_cork(pulse.stream, 0, nullptr, nullptr));
+void on_warmed(pa_mainloop_api* api, pa_time_event* event, const struct timeval*, void*) {
+    api->time_free(event);
+    pulse.warmed = nullptr;
+    pulse.warming = false;
+    pulse.ready = true;
 }
 
-void on_write(pa_stream* stream, std::size_t bytes, void*) {
-    if (pulse.warming) {
-        pulse.warming = false;
+// Ready once what the sink mixed ahead, `usec` of it, has played out.
+void warm_up(pa_usec_t usec) {
+    struct timeval at;
+    pa_timeval_add(pa_gettimeofday(&at), usec);
+    pulse.warmed = pulse.api->time_new(pulse.api, &at, on_warmed, nullptr);
+    if (pulse.warmed)
+        pulse.warming = true;
+    else
         pulse.ready = true;
-        finish(pa_stream_cork(stream, 1, nullptr, nullptr));
-        finish(pa_stream_flush(stream, nullptr, nullptr));
-        return;
-    }
+}
+
+void on_write(pa_stream*, std::size_t bytes, void*) {
     if (!pulse.corked) write_samples(bytes);
+}
+
+// How far the new stream's sink has mixed ahead: far, the stream plays it
+// out first; near, the stream is ready.
+void on_timing(pa_stream* stream, int success, void*) {
+    if (pulse.ready || pulse.warming || pulse.failed) return;
+    const pa_timing_info* timing = success ? pa_stream_get_timing_info(stream) : nullptr;
+    if (timing && timing->sink_usec > MIXED_AHEAD_USEC)
+        warm_up(timing->sink_usec);
+    else
+        pulse.ready = true;
 }
 
 void on_stream_state(pa_stream*, void*) {
     const pa_stream_state_t state = pa_stream_get_state(pulse.stream);
-    if (state == PA_STREAM_READY && !pulse.ready && !pulse.warming) warm_up();
+    if (state == PA_STREAM_READY && !pulse.ready && !pulse.warming) {
+        pa_operation* asking = pa_stream_update_timing_info(pulse.stream, on_timing, nullptr);
+        if (asking)
+            pa_operation_unref(asking);
+        else
+            pulse.ready = true;
+    }
     if (!PA_STREAM_IS_GOOD(state)) pulse.failed = true;
 }
 
@@ -176,6 +196,8 @@ void close_all() {
         pa_context_unref(pulse.context);
         pulse.context = nullptr;
     }
+    if (pulse.warmed) pulse.api->time_free(pulse.warmed);
+    pulse.warmed = nullptr;
     pulse.ready = false;
     pulse.warming = false;
     pulse.failed = false;
