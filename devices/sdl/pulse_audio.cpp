@@ -1,6 +1,7 @@
 // The playback stream on the sound server through libpulse, on the sound
 // owner's own main loop. The stream is connected corked and stays connected:
-// playing uncorks it, silence corks it and drops what it holds. Corked, the
+// playing uncorks it; silence lets it play out what it holds, then corks it
+// (a busy machine may play a tune's end late, never not at all). Corked, the
 // server's sink may go idle and suspend, and the owner's thread sleeps in
 // poll with no timer.
 #include "devices/sdl/pulse_audio.h"
@@ -61,7 +62,8 @@ struct Pulse {
     bool ready = false;    // the stream is connected and warmed
     bool warming = false;  // connected, waiting for what its sink mixed ahead to play out
     pa_time_event* warmed = nullptr;
-    bool failed = false;  // the connection or the stream failed
+    pa_operation* draining = nullptr;  // played out before it is corked
+    bool failed = false;               // the connection or the stream failed
     bool corked = true;
     std::uint32_t request_bytes = REQUEST_BYTES;  // while playing
 };
@@ -183,6 +185,11 @@ void on_context_state(pa_context* context, void*) {
 }
 
 void close_all() {
+    if (pulse.draining) {
+        pa_operation_cancel(pulse.draining);
+        pa_operation_unref(pulse.draining);
+    }
+    pulse.draining = nullptr;
     if (pulse.stream) {
         pa_stream_set_write_callback(pulse.stream, nullptr, nullptr);
         pa_stream_set_state_callback(pulse.stream, nullptr, nullptr);
@@ -224,6 +231,11 @@ OutputState state() {
 
 void play() {
     if (!pulse.stream) return;
+    if (pulse.draining) {
+        pa_operation_cancel(pulse.draining);
+        pa_operation_unref(pulse.draining);
+        pulse.draining = nullptr;
+    }
     pulse.corked = false;
     // What the server asked for while corked is filled now, so that the
     // stream starts with the next note rather than with silence.
@@ -233,12 +245,25 @@ void play() {
     set_requests(pulse.request_bytes);
 }
 
-void pause() {
-    if (!pulse.stream) return;
-    pulse.corked = true;
-    finish(pa_stream_cork(pulse.stream, 1, nullptr, nullptr));
-    finish(pa_stream_flush(pulse.stream, nullptr, nullptr));
+// Drained: all that was written has been played; the stream is corked,
+// nothing left in it.
+void on_drained(pa_stream* stream, int, void*) {
+    if (pulse.draining) pa_operation_unref(pulse.draining);
+    pulse.draining = nullptr;
+    if (!pulse.corked) return;
+    finish(pa_stream_cork(stream, 1, nullptr, nullptr));
+    finish(pa_stream_flush(stream, nullptr, nullptr));
     set_requests(CORKED_REQUEST_BYTES);
+}
+
+// Nothing more is written, and once the server has played what it holds
+// (on a busy machine that may take a while) the stream is corked: a tune's
+// end is never dropped unheard.
+void pause() {
+    if (!pulse.stream || pulse.draining) return;
+    pulse.corked = true;
+    pulse.draining = pa_stream_drain(pulse.stream, on_drained, nullptr);
+    if (!pulse.draining) on_drained(pulse.stream, 0, nullptr);
 }
 
 void close() { close_all(); }
