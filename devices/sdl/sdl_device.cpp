@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "devices/sdl/alsa_messages.h"
@@ -11,12 +12,15 @@
 
 namespace {
 
-// 512 frames at 48 kHz, about 11 ms a buffer; the queue is kept two buffers
-// deep, so a note is heard within about two buffers of play_music.
+// 512 frames at 48 kHz, about 11 ms a buffer. The queue is kept four buffers
+// deep (43 ms), so that a sound thread the machine lets run late never lets
+// the device run dry mid-tune; the first note of a tune is heard at once, the
+// queue being empty then, and a note queued while one plays within 43 ms.
 constexpr int FRAMES = 512;
-constexpr int QUEUE_FRAMES = 2 * FRAMES;
-// How often the queue is topped up while the device plays.
-constexpr std::int64_t SERVE_STEP = 5000000;
+constexpr int QUEUE_FRAMES = 4 * FRAMES;
+// The queue is topped up when half of it is left, and at least this often.
+constexpr std::int64_t SERVE_STEP = 10000000;
+constexpr std::int64_t NS_PER_FRAME = 1000000000 / SAMPLE_RATE;
 
 struct Device {
     void (*fill)(std::int16_t*, int) = nullptr;
@@ -91,15 +95,16 @@ void close() {
 
 std::int64_t serve(std::int64_t now) {
     if (device.id == 0) return now + SERVE_STEP;
-    const int queued = static_cast<int>(SDL_GetQueuedAudioSize(device.id) / sizeof(std::int16_t));
+    int queued = static_cast<int>(SDL_GetQueuedAudioSize(device.id) / sizeof(std::int16_t));
     const int wanted = QUEUE_FRAMES - queued;
     // Only whole halves of a buffer: a device that has stopped taking
     // samples asks for none.
     if (wanted >= FRAMES / 2) {
         device.fill(device.samples, wanted);
         SDL_QueueAudio(device.id, device.samples, static_cast<Uint32>(wanted * sizeof(std::int16_t)));
+        queued = QUEUE_FRAMES;
     }
-    return now + SERVE_STEP;
+    return now + std::min(SERVE_STEP, queued / 2 * NS_PER_FRAME);
 }
 
 const char* why() { return device.why; }
