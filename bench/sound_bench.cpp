@@ -57,8 +57,26 @@ void BM_speaker_game_tunes(benchmark::State& state) {
     }
 }
 
+// A day of the player's clock with no one listening, as the runner runs it
+// without a WAV: in silence, and with the brick tune starting it.
+void unheard_day(benchmark::State& state, bool tune) {
+    constexpr std::int64_t DAY = 86400 * TIMER_HZ * UNITS_PER_COUNT;
+    for (auto _ : state) {
+        state.PauseTiming();
+        sound_reset();
+        if (tune) play_music(BRICK_TUNE);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(speaker_run(DAY, nullptr, 0));
+    }
+}
+
+void BM_speaker_unheard_day_of_silence(benchmark::State& state) { unheard_day(state, false); }
+void BM_speaker_unheard_day_after_a_tune(benchmark::State& state) { unheard_day(state, true); }
+
 }  // namespace
 
+BENCHMARK(BM_speaker_unheard_day_of_silence)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_speaker_unheard_day_after_a_tune)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_speaker_second_of_784_hz)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_speaker_second_of_131_hz)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_speaker_second_of_7902_hz)->Unit(benchmark::kMicrosecond);

@@ -69,6 +69,11 @@ std::uint16_t note_queue_sounding() {
     return queue.sounding ? queue.now.frequency : 0;
 }
 
+bool note_queue_playing() {
+    std::lock_guard<std::mutex> hold(queue_lock);
+    return queue.sounding;
+}
+
 NoteQueueView note_queue_view() {
     std::lock_guard<std::mutex> hold(queue_lock);
     NoteQueueView view{};

@@ -35,6 +35,10 @@ void note_queue_tick();
 // Frequency now sounding, 0 for silence or when stopped.
 std::uint16_t note_queue_sounding();
 
+// Whether an entry is sounding, a tone or a silence: while none is, the
+// player's ticks leave the queue as it is.
+bool note_queue_playing();
+
 // A consistent copy of the whole queue, for tests and diagnostics.
 struct NoteQueueView {
     NoteEntry waiting[NOTE_QUEUE_CAPACITY];

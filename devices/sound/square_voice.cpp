@@ -104,10 +104,17 @@ void edges_until(SquareVoice& v, std::int64_t time) {
     }
 }
 
-// Jumps to `until` without rendering: the wave runs on unheard.
+// Jumps to `until` without rendering: the wave runs on unheard. A silent
+// voice whose ring and filter were cleared by the last skip, with no step
+// laid down since, has nothing to clear.
 int skip(SquareVoice& v, std::int64_t until) {
     std::int64_t end = std::max(v.next_sample, floor_div(until - 1, UNITS_PER_SAMPLE) + 1);
     int count = static_cast<int>(end - v.next_sample);
+    if (v.divisor == 0 && v.level == 0 && v.busy_until == v.next_sample && settled(v.filter)) {
+        v.next_sample = end;
+        v.busy_until = end;
+        return count;
+    }
     if (v.divisor != 0 && v.next_edge < until) {
         std::int64_t period = static_cast<std::int64_t>(v.divisor) * UNITS_PER_COUNT;
         v.next_edge += (until - v.next_edge) / period * period;

@@ -20,11 +20,12 @@ export function workFolder(t) {
   return work;
 }
 
-// The headless runner's recording of a script's run (the script's lines).
+// The headless runner's recording of a script's run (the script's lines),
+// its shots left in `work`.
 export function recordScript(work, name, lines) {
   const script = join(work, `${name}.script`), file = join(work, `${name}.pvr`);
   writeFileSync(script, lines.join('\n') + '\n');
-  const run = spawnSync(headless(), ['--record', file, script], { encoding: 'utf8' });
+  const run = spawnSync(headless(), ['--record', file, script], { encoding: 'utf8', cwd: work });
   if (run.status !== 0) throw new Error(`the headless run of ${name} failed: ${run.stderr}`);
   return file;
 }

@@ -4,7 +4,7 @@
 // refused with the runner's own reason. Pictures are compared pixel by pixel,
 // the canvas read back against the runner's indexed shots.
 import assert from 'node:assert/strict';
-import { writeFileSync } from 'node:fs';
+import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import {
@@ -107,6 +107,15 @@ async function pause(page) {
   throw new Error('the game does not pause');
 }
 
+// A page whose keys are recorded, a game started on it.
+async function gameStarted() {
+  const page = await openGame(session.browser, session.url);
+  await recordKeys(page);
+  await page.waitForTimeout(300);
+  await tap(page, 'Enter');
+  return page;
+}
+
 // Random holds of Left and Right, the same every run.
 function paddleMoves(count) {
   let seed = 12345;
@@ -121,10 +130,7 @@ function paddleMoves(count) {
 test('a game played on the page, saved, replays headless to the page\'s last picture; its link plays it too',
   async (t) => {
     const work = workFolder(t);
-    const page = await openGame(session.browser, session.url);
-    await recordKeys(page);
-    await page.waitForTimeout(300);
-    await tap(page, 'Enter');
+    const page = await gameStarted();
     await page.waitForTimeout(1500);
     for (const { key, hold, rest } of paddleMoves(8)) {
       await page.keyboard.down(key);
@@ -155,6 +161,60 @@ test('a game played on the page, saved, replays headless to the page\'s last pic
     assert.deepEqual(watcher.errors, []);
   });
 
+// Keys sent from inside the page the moment a tune holds the game (the run
+// cannot be taken while it does), so that they come in the tune's wait:
+// Left pressed and let go, then P, held on past the tune and let go 0.3 s
+// after it, in Get Ready's second, as in the runner's keys_in_waits.script.
+function keysInATunesWait(page) {
+  return page.evaluate(() => new Promise((done, fail) => {
+    const run = window.plinkvort.run;
+    const send = (type, code, key) =>
+      window.dispatchEvent(new KeyboardEvent(type, { code, key, bubbles: true, cancelable: true }));
+    const until = performance.now() + 20000;
+    const tuneOver = () => {
+      if (run.wasm._web_recording_take() < 0) setTimeout(tuneOver, 1);
+      else setTimeout(() => { send('keyup', 'KeyP', 'p'); done(); }, 300);
+    };
+    const watch = () => {
+      if (run.wasm._web_recording_take() < 0) {
+        send('keydown', 'ArrowLeft', 'ArrowLeft');
+        send('keyup', 'ArrowLeft', 'ArrowLeft');
+        send('keydown', 'KeyP', 'p');
+        tuneOver();
+      } else if (performance.now() > until) {
+        fail(new Error('no tune held the game within 20 s'));
+      } else {
+        setTimeout(watch, 1);
+      }
+    };
+    watch();
+  }));
+}
+
+test('keys pressed and let go while the game waits (a tune, the clock, a key) replay headless to the page\'s picture',
+  async (t) => {
+    const work = workFolder(t);
+    const page = await gameStarted();
+    await keysInATunesWait(page);
+    await tap(page, 'ArrowRight');
+    await page.waitForTimeout(1500);
+    await page.keyboard.down('ArrowLeft');
+    await page.waitForTimeout(300);
+    await page.keyboard.up('ArrowLeft');
+    const paused = await pause(page);
+    await tap(page, 'ArrowLeft');
+    await page.waitForTimeout(300);
+    const last = await canvasPixels(page);
+    assert.ok(last.rgba.equals(paused.rgba), 'a key other than P leaves the game paused');
+    const { file } = await saveFromHelp(page, work);
+    const replay = replayHeadless(file);
+    assert.deepEqual([replay.status, replay.stderr], [0, '']);
+    const sent = (await sentKeys(page)).map(([key, down]) => `${key}${down ? '+' : '-'}`).join(' ');
+    assert.match(sent, /331\+ 331- 25\+ 25- 333\+ 333-/, 'the keys reached the game in their order');
+    assertSamePicture(last, replay.picture, 'the runner\'s replay of keys in waits on the page');
+    assert.deepEqual(page.errors, []);
+  });
+
 test('a run taken at any moment of play, tunes playing or not, replays headless to its own end', async (t) => {
   const work = workFolder(t);
   const page = await openGame(session.browser, session.url);
@@ -182,6 +242,8 @@ const recordedRuns = [
     'end'] },
   { name: 'Options, then back', how: 'linked', lines: ['at 0.3', 'tap down', 'tap enter', 'at 1.5', 'tap esc',
     'at 2.5', 'end'] },
+  { name: 'keys in every kind of wait', how: 'picked',
+    lines: readFileSync(new URL('../e2e/journeys/keys_in_waits.script', import.meta.url), 'utf8').split('\n') },
 ];
 
 test('recordings made by the runner play on the page to the runner\'s last picture', async (t) => {

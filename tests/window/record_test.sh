@@ -19,62 +19,12 @@ game_pid=""
 
 # shellcheck source=tests/support/xvfb.sh
 source "$(dirname "$0")/../support/xvfb.sh"
+# shellcheck source=tests/support/window_recording.sh
+source "$(dirname "$0")/../support/window_recording.sh"
 trap stop_game_and_xvfb EXIT
 
 require_tools Xvfb xdotool xwininfo import convert python3
 start_xvfb "$work"
-
-# Starts the game with ARGS, as start_game does, and gives its window focus.
-start_focused_game() {
-    start_game "$@"
-    xdotool windowfocus --sync "$window" || fail "cannot give the window focus"
-}
-
-# A key held long enough for the game to see it (a poll reads the latest byte)
-# and too short for a menu to move twice.
-tap() { xdotool keydown "$1"; sleep 0.06; xdotool keyup "$1"; sleep 0.3; }
-
-# The screen's 320 x 200 colour indices from an indexed PNG, and the window's
-# picture (960 x 720: each screen pixel 3 window pixels wide, 3.6 tall, the
-# middle of its block in its palette colour exactly), compared pixel by pixel.
-same_picture() { # PNG WINDOW_RGB
-    convert "$1" -depth 8 "rgb:$work/want.rgb" || fail "cannot read $1"
-    python3 - "$work/want.rgb" "$2" <<'PY'
-import sys
-want = open(sys.argv[1], "rb").read()
-seen = open(sys.argv[2], "rb").read()
-if len(want) != 320 * 200 * 3 or len(seen) != 960 * 720 * 3:
-    sys.exit(f"pictures of {len(want)} and {len(seen)} bytes")
-bad = []
-for y in range(200):
-    wy = (36 * y + 18) // 10
-    for x in range(320):
-        a = want[3 * (y * 320 + x):3 * (y * 320 + x) + 3]
-        w = 3 * (wy * 960 + 3 * x + 1)
-        if seen[w:w + 3] != a:
-            bad.append(f"({x},{y}) shows {tuple(seen[w:w + 3])}, not {tuple(a)}")
-if bad:
-    sys.exit(f"{len(bad)} pixels differ: " + "; ".join(bad[:5]))
-PY
-}
-
-capture() { import -window "$window" -depth 8 "rgb:$1" 2>/dev/null || fail "cannot capture the window"; }
-
-# Whether the window's picture shows the pause's banner, "*PAUSED*" (its
-# shadow colour 1 and face colour 15 in the banners' area): a picture that
-# stands still by the game's own rules until P is pressed again.
-paused_banner() { # WINDOW_RGB
-    python3 - "$1" <<'PY'
-import sys
-seen = open(sys.argv[1], "rb").read()
-if len(seen) != 960 * 720 * 3:
-    sys.exit(1)
-def count(colour):
-    return sum(1 for y in range(145, 161) for x in range(120, 206)
-               if seen[3 * (((36 * y + 18) // 10) * 960 + 3 * x + 1):][:3] == bytes(colour))
-sys.exit(0 if count((0, 0, 170)) > 0 and count((255, 255, 255)) > 0 else 1)
-PY
-}
 
 # Record: Options, speed down to 1, back, Start Game; then the holds and a pause.
 start_focused_game --record "$work/game.rec"
@@ -166,25 +116,13 @@ killed_at=$(tail -n1 "$work/killed.out" | sed -E 's/^\{"t":([0-9.]+),.*/\1/')
 awk -v t="$killed_at" 'BEGIN { exit !(t >= 1) }' || fail "the killed program's recording ends at ${killed_at}s, not at 1 s or later"
 # SIGTERM while the lost ball's tune holds the game ends the recording at the
 # next poll, on the picture the game draws after the tune, so the replay ends
-# on it. The game is in the tune's wait while its main thread sleeps in futex
-# (a condition variable) rather than in its wait for X events.
-case $(uname -m) in
-    x86_64) futex=202 ;;
-    aarch64) futex=98 ;;
-    *) fail "no futex system call number known for $(uname -m)" ;;
-esac
+# on it.
 start_focused_game --record "$work/tune.rec"
 sleep 0.5
 tap Return
 sleep 0.5
 tap Return
-in_tune=0
-until_s=$((SECONDS + 30))
-while [ "$SECONDS" -lt "$until_s" ] && [ "$in_tune" -lt 3 ]; do
-    read -r call _ <"/proc/$game_pid/syscall" || fail "cannot read what the game's main thread does"
-    if [ "$call" = "$futex" ]; then in_tune=$((in_tune + 1)); else in_tune=0; fi
-done
-[ "$in_tune" -ge 3 ] || fail "the game did not wait for a tune within 30 s"
+wait_for_tune
 kill -TERM "$game_pid"
 expect_exit "SIGTERM in a tune" 0
 "$headless" --replay "$work/tune.rec" --end-shot "$work/tune.png" >"$work/tune.out" 2>"$work/tune.err" ||

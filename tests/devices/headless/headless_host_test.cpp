@@ -67,6 +67,8 @@ TEST_F(ReplayRunnerTest, ReplayGivesTheScriptRunsTraceAndPicture) {
         {"rebind", SOURCE + "/e2e/journeys/rebind.script", ""},
         {"speed", SOURCE + "/e2e/journeys/speed.script", ""},
         {"options pulse", SOURCE + "/e2e/journeys/options_pulse.script", ""},
+        // A key that comes while a tune holds the game is the next poll's.
+        {"keys in every kind of wait", SOURCE + "/e2e/journeys/keys_in_waits.script", "", true},
         {"attract past midnight", SOURCE + "/e2e/journeys/attract.script", "--clock-start 86390"},
         // Held keys repeat: the paddle runs on the repeats of a held key, in
         // the menu too; a press during the lost ball's tune.

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "devices/screen/screen_host.h"
 #include "devices/screen/vga_tables.h"
 
@@ -111,6 +115,60 @@ TEST_F(ScreenTest, FillStopsAtBordersAndAtRegionsAlreadyPainted) {
     EXPECT_EQ(at(31, 11), 4);
     fill_region(-5, 10, 9, -1);
     EXPECT_EQ(at(0, 10), 198);
+}
+
+// A region carved out of a screen of the border colour as boxes, filled from
+// one point: every pixel of those boxes takes the paint and nothing else
+// changes, the island apart from it included. A region that turns back on
+// itself is reached only by carrying a run back towards the row it was found
+// from, where it reaches past the run it was found under: a U filled from
+// either arm, one upside down filled from below, a spiral from its outer end.
+TEST_F(ScreenTest, FillReachesEveryPartOfARegionThatTurnsBack) {
+    struct Box {
+        int x1, y1, x2, y2;
+    };
+    struct Shape {
+        const char* name;
+        std::vector<Box> boxes;
+        int x, y;  // the start
+    };
+    const std::vector<Box> u = {{100, 50, 109, 120}, {150, 50, 159, 120}, {100, 121, 159, 130}};
+    const std::vector<Box> n = {{100, 60, 109, 130}, {150, 60, 159, 130}, {100, 50, 159, 59}};
+    const std::vector<Box> spiral = {{40, 20, 279, 24}, {275, 20, 279, 179}, {40, 175, 279, 179}, {40, 40, 44, 179},
+                                     {40, 40, 259, 44}, {255, 40, 259, 159}, {60, 155, 259, 159}, {60, 60, 64, 159},
+                                     {60, 60, 239, 64}, {235, 60, 239, 139}, {80, 135, 239, 139}, {80, 80, 84, 139},
+                                     {80, 80, 219, 84}, {215, 80, 219, 119}, {100, 115, 219, 119}};
+    const Shape shapes[] = {
+        {"U from its right arm", u, 155, 52},
+        {"U from its left arm", u, 104, 52},
+        {"upside-down U from its right leg", n, 155, 128},
+        {"upside-down U from its left leg", n, 104, 128},
+        {"spiral from its outer end", spiral, 42, 22},
+    };
+    constexpr int BORDER = 80, PAINT = 111, ISLAND = 0;
+    const Box island{5, 5, 15, 15};
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        enter_graphics_mode();
+        fill_box(0, 0, 319, 199, BORDER);
+        std::vector<std::uint8_t> want(SCREEN_WIDTH * SCREEN_HEIGHT, BORDER);
+        auto carve = [&](const Box& b, int colour) {
+            fill_box(b.x1, b.y1, b.x2, b.y2, ISLAND);
+            for (int y = b.y1; y <= b.y2; ++y)
+                for (int x = b.x1; x <= b.x2; ++x) want[y * SCREEN_WIDTH + x] = static_cast<std::uint8_t>(colour);
+        };
+        for (const Box& b : shape.boxes) carve(b, PAINT);
+        carve(island, ISLAND);
+        fill_region(shape.x, shape.y, PAINT, BORDER);
+        int wrong = 0;
+        std::string first;
+        for (int y = 0; y < SCREEN_HEIGHT; ++y)
+            for (int x = 0; x < SCREEN_WIDTH; ++x)
+                if (at(x, y) != want[y * SCREEN_WIDTH + x] && wrong++ == 0)
+                    first = std::to_string(x) + "," + std::to_string(y) + " is " + std::to_string(at(x, y)) + ", not " +
+                            std::to_string(want[y * SCREEN_WIDTH + x]);
+        EXPECT_EQ(wrong, 0) << "pixels wrong, the first " << first;
+    }
 }
 
 TEST_F(ScreenTest, PathDrawsFromTheCurrentPointInTheDrawingColour) {

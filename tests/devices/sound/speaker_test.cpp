@@ -180,6 +180,45 @@ TEST_F(SpeakerWav, SamplesDoNotDependOnHowTimeIsCutUp) {
     for (int chunk : {1, 7, 83, 512}) EXPECT_EQ(render(chunk), whole) << "chunks of " << chunk;
 }
 
+// Unheard, the player keeps every tick, in silence too, where it takes them
+// all at once: a tune played unheard (the silent ends of its notes among
+// them), then seconds of silence, leave the same tick count and clock whether that
+// time was heard or not, and however it was cut up; the tune queued after
+// it then sounds alike, sample for sample.
+TEST_F(SpeakerWav, UnheardTimeKeepsEveryTickAndTheSoundAfterIt) {
+    struct After {
+        std::uint64_t ticks;
+        std::int64_t clock;
+        std::vector<std::int16_t> samples;
+    };
+    // `piece` units at a time, unheard; 0: heard, in buffers of 512 samples.
+    auto run = [](std::int64_t piece) {
+        sound_reset();
+        play_music("MBT255L16O3CDE");                            // each note's last eighth silent
+        const std::int64_t until = 1750 * UNITS_PER_SOUND_TICK;  // 3 s, ending on a tick
+        std::vector<std::int16_t> heard(512);
+        while (speaker_clock() < until) {
+            if (piece == 0)
+                speaker_run(until, heard.data(), static_cast<int>(heard.size()));
+            else
+                speaker_run(std::min(until, speaker_clock() + piece), nullptr, 0);
+        }
+        After after{speaker_tick_count(), speaker_clock(), std::vector<std::int16_t>(20000)};
+        play_music("MBMLO3T180L32CEG");
+        EXPECT_EQ(speaker_run(INT64_MAX, after.samples.data(), 20000), 20000);
+        return after;
+    };
+    const After heard = run(0);
+    EXPECT_EQ(heard.ticks, static_cast<std::uint64_t>(heard.clock / UNITS_PER_SOUND_TICK));
+    for (std::int64_t piece :
+         {INT64_MAX / 2, UNITS_PER_SOUND_TICK, 7 * UNITS_PER_SAMPLE + 3, 1000 * UNITS_PER_SOUND_TICK - 1}) {
+        const After unheard = run(piece);
+        EXPECT_EQ(unheard.ticks, heard.ticks) << "pieces of " << piece;
+        EXPECT_EQ(unheard.clock, heard.clock) << "pieces of " << piece;
+        EXPECT_EQ(unheard.samples, heard.samples) << "pieces of " << piece;
+    }
+}
+
 TEST_F(SpeakerWav, FailedRunLeavesNoWavBehind) {
     std::string path = temp_path("failed.wav");
     HeadlessOptions options;

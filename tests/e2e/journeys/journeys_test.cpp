@@ -120,6 +120,27 @@ TEST(Journeys, PauseHoldsTheGameUntilPIsPressedAndLetGo) {
     EXPECT_EQ(second - first, 16);
 }
 
+// Each key comes while the game waits, and the game sees it when it next
+// reads the keyboard: the keys during the lost ball's tune after it, the P
+// let go in Get Ready's second not at all, the Left in the pause at once.
+TEST(Journeys, KeysComingWhileTheGameWaitsAreSeenAtItsNextRead) {
+    Journey j = run_journey("keys_in_waits");
+    ASSERT_EQ(j.status, 0);
+    ASSERT_EQ(j.states.size(), 4u);
+    const Fields& in_tune = j.states[0];
+    EXPECT_EQ(number(in_tune, "balls"), 2);
+    EXPECT_GE(number(in_tune, "ball_y"), 195) << "the lost ball's tune holds the game";
+    EXPECT_EQ(number(in_tune, "last_make_code"), 156) << "the last key read is Enter let go";
+    const Fields& ready = j.states[1];
+    EXPECT_EQ(number(ready, "ball_x"), 130) << "served again, standing";
+    EXPECT_EQ(number(ready, "ball_y"), 155);
+    EXPECT_NE(j.states[2].at("ball_y"), ready.at("ball_y")) << "play went on, unpaused";
+    const Fields& paused = j.states[3];
+    EXPECT_EQ(number(paused, "last_make_code"), 75) << "Left reached the paused game";
+    ASSERT_TRUE(ball_clear_of_prompt_area(paused));
+    expect_banner(read_shot(j, "paused.png"), "*PAUSED*", 127, 150, 1);
+}
+
 TEST(Journeys, QuitRefusedWithNPlaysOnAndConfirmedWithYGoesToTheTitle) {
     Journey j = run_journey("quit");
     ASSERT_EQ(j.status, 0);
