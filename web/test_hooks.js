@@ -9,6 +9,7 @@ export class TestHooks {
     this.soundListeners = []; // (samples, endSeconds, startTime) of each batch of sound scheduled
     this.fullScreenSwitch = null; // when set, called instead of switching full screen
     this.wakeListeners = []; // (start, ms late) of each timed sleep of the host as it ends
+    this.pictureListeners = []; // () as each picture is drawn on the canvas
     this.framesDrawn = 0;
     this.runsStarted = 0;
     this.firstPictureMs = null; // performance.now() when the first picture was drawn
@@ -54,5 +55,6 @@ export class TestHooks {
   pictureDrawn() {
     this.framesDrawn += 1;
     if (this.firstPictureMs === null) this.firstPictureMs = performance.now();
+    for (const listener of this.pictureListeners) listener();
   }
 }
