@@ -50,11 +50,14 @@ export function browserSession() {
   return session;
 }
 
-export async function startBrowser() {
+// The browser; `chromiumOptions` add to Chromium's launch options (the
+// measurements' own display, sound server and flags).
+export async function startBrowser(chromiumOptions = {}) {
   if (browserName === 'firefox')
     return firefox.launch({ channel: 'moz-firefox', executablePath: '/usr/bin/firefox-esr' });
   if (browserName !== 'chromium') throw new Error(`PLINKVORT_BROWSER is chromium or firefox, not ${browserName}`);
-  return chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
+  const args = ['--no-sandbox', ...(chromiumOptions.args ?? [])];
+  return chromium.launch({ executablePath: '/usr/bin/chromium', ...chromiumOptions, args });
 }
 
 // A full garbage collection in the page, through the DevTools protocol
