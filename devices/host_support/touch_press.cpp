@@ -24,8 +24,9 @@ bool touch_press_lasted(const TouchPresses& presses, int key) {
 void touch_finger_down(TouchPresses& presses, int key, TouchHow how, std::int64_t now) {
     TouchFinger& finger = presses.finger[key];
     if (finger.down) return;
+    if (presses.fingers == MOST_TOUCH_FINGERS) how = TouchHow::hold;
     finger = TouchFinger{true, how, false, now};
-    ++presses.fingers;
+    if (presses.fingers < MOST_TOUCH_FINGERS) presses.finger_key[presses.fingers++] = key;
 }
 
 bool touch_finger_up(TouchPresses& presses, int key) {
@@ -33,7 +34,11 @@ bool touch_finger_up(TouchPresses& presses, int key) {
     if (!finger.down) return false;
     const bool holds = !finger.let_go;
     finger = TouchFinger{};
-    --presses.fingers;
+    for (int i = 0; i < presses.fingers; ++i) {
+        if (presses.finger_key[i] != key) continue;
+        presses.finger_key[i] = presses.finger_key[--presses.fingers];
+        break;
+    }
     return holds;
 }
 

@@ -43,6 +43,10 @@ enum class TouchHow : std::uint8_t {
 // may let go.
 constexpr int TOUCH_LASTING_TICKS = 2;
 
+// More keys held by fingers at once than anyone has fingers: any beyond are
+// held as long as their finger, without timing.
+constexpr int MOST_TOUCH_FINGERS = 10;
+
 struct TouchFinger {
     bool down = false;  // a finger holds the button
     TouchHow how = TouchHow::hold;
@@ -57,7 +61,10 @@ struct TouchPresses {
     std::uint32_t ticks_seen = 0;
     std::int64_t last_tick = -1;
     std::uint32_t pressed_at[HOST_KEY_COUNT]{};
-    int fingers = 0;  // keys a finger holds
+    // The keys a finger holds, the first `fingers` of them (a host has a
+    // button or two a finger each, a handful in all).
+    int fingers = 0;
+    int finger_key[MOST_TOUCH_FINGERS];
 };
 
 // A poll saw the clock at `tick` (whole ticks of the time of day).
@@ -71,7 +78,7 @@ bool touch_press_lasted(const TouchPresses& presses, int key);
 
 // A finger comes down on a button of `key` (`how` one of hold, tap, step)
 // at the host's clock `now`. The caller presses the key when the touch is
-// its first holder.
+// its first holder. Beyond MOST_TOUCH_FINGERS keys, it is held.
 void touch_finger_down(TouchPresses& presses, int key, TouchHow how, std::int64_t now);
 
 // The finger lifts: true when the touch still holds the key (the caller lets

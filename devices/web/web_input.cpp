@@ -155,7 +155,8 @@ void touch(int pc_key, TouchHow how) {
 void touch_fingers_due() {
     if (input.presses.fingers == 0 || input.queue.taken != input.queue.queued) return;
     const std::int64_t now = port_clock();
-    for (int pc_key = 0; pc_key < HOST_KEY_COUNT; ++pc_key) {
+    for (int i = 0; i < input.presses.fingers; ++i) {
+        const int pc_key = input.presses.finger_key[i];
         const TouchDue due = touch_due(input.presses, pc_key, now);
         if (due == TouchDue::nothing) continue;
         if (due == TouchDue::let_go) {

@@ -118,6 +118,20 @@ TEST(TouchPress, ASecondFingerDownOnTheSameKeyChangesNothing) {
     EXPECT_EQ(presses->finger[RIGHT].since, 5);
 }
 
+// The keys fingers hold are listed for the host's polls; a finger beyond
+// the most the list holds is held as long as the finger, without timing.
+TEST(TouchPress, TheFingersDownAreListed) {
+    auto presses = fresh();
+    for (int key = 1; key <= MOST_TOUCH_FINGERS + 1; ++key) touch_finger_down(*presses, key, TouchHow::tap, 0);
+    EXPECT_EQ(presses->fingers, MOST_TOUCH_FINGERS);
+    EXPECT_EQ(presses->finger[MOST_TOUCH_FINGERS + 1].how, TouchHow::hold);
+    EXPECT_TRUE(touch_finger_up(*presses, 3));
+    EXPECT_EQ(presses->fingers, MOST_TOUCH_FINGERS - 1);
+    for (int i = 0; i < presses->fingers; ++i) EXPECT_NE(presses->finger_key[i], 3);
+    EXPECT_TRUE(touch_finger_up(*presses, MOST_TOUCH_FINGERS + 1));
+    EXPECT_EQ(presses->fingers, MOST_TOUCH_FINGERS - 1);
+}
+
 TEST(TouchPress, ForgettingLiftsEveryFingerWithoutLettingGo) {
     auto presses = fresh();
     touch_finger_down(*presses, RIGHT, TouchHow::hold, 0);
