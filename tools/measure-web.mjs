@@ -18,125 +18,28 @@
 // PLINKVORT_SOUND_SERVER_PIDS names the sound server's processes (blank for
 // none); PLINKVORT_WEB_DIR the page's folder (default build-web/test-page/, the
 // player's page with the test hooks the measurements read).
-import { readFileSync, readdirSync } from 'node:fs';
 import { openGame, startBrowser, startServer, tap } from '../tests/web/support.mjs';
 import { PHONE, fingersOn, touchTap } from '../tests/web/touch_support.mjs';
 import { firstPictureOnPhone, pageSizes } from './measure-page-load.mjs';
+import { browserPidOf, processUse, useLine } from './measure-processes.mjs';
 
 const seconds = Number(process.argv[2] || 10);
 const silences = Number(process.argv[3] ?? 100);
 const serverPids = (process.env.PLINKVORT_SOUND_SERVER_PIDS || '').split(/\s+/).filter(Boolean).map(Number);
 const pause = (ms) => new Promise((done) => setTimeout(done, ms));
 
-// Run time (seconds) and context switches of each thread of a process, by
-// thread id (empty once it has ended).
-function threadUse(pid) {
-  const threads = new Map();
-  let tasks;
-  try {
-    tasks = readdirSync(`/proc/${pid}/task`);
-  } catch {
-    return threads;
-  }
-  for (const task of tasks) {
-    try {
-      const run = Number(readFileSync(`/proc/${pid}/task/${task}/schedstat`, 'utf8').split(' ')[0]) / 1e9;
-      const status = readFileSync(`/proc/${pid}/task/${task}/status`, 'utf8');
-      let switches = 0;
-      for (const match of status.matchAll(/ctxt_switches:\s+(\d+)/g)) switches += Number(match[1]);
-      threads.set(Number(task), { run, switches });
-    } catch {
-      // a thread that ended meanwhile
-    }
-  }
-  return threads;
-}
-
-// The processes to watch by what they are: the browser's by the type
-// Chromium gives them on their command lines (found from /proc, so that
-// looking costs the browser nothing), and the sound server.
-const KINDS = ['renderer', 'audio service', 'GPU', 'browser', 'sound server'];
-function kindOf(commandLine) {
-  const type = /--type=([\w-]+)/.exec(commandLine)?.[1];
-  if (type === 'renderer') return 'renderer';
-  if (type === 'gpu-process') return 'GPU';
-  if (type === 'utility' && commandLine.includes('--utility-sub-type=audio.mojom.AudioService')) return 'audio service';
-  return null;
-}
-function processesByKind(browserPid) {
-  const kinds = new Map(KINDS.map((kind) => [kind, []]));
-  kinds.get('browser').push(browserPid);
-  kinds.get('sound server').push(...serverPids);
-  const parent = new Map();
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
-      parent.set(Number(entry), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
-    } catch {
-      // a process that ended meanwhile
-    }
-  }
-  const descends = (pid) => {
-    for (let up = parent.get(pid); up !== undefined && up > 1; up = parent.get(up)) if (up === browserPid) return true;
-    return false;
-  };
-  for (const pid of parent.keys()) {
-    if (!descends(pid)) continue;
-    try {
-      const kind = kindOf(readFileSync(`/proc/${pid}/cmdline`, 'utf8').replaceAll('\0', ' '));
-      if (kind) kinds.get(kind).push(pid);
-    } catch {
-      // a process that ended meanwhile
-    }
-  }
-  return kinds;
-}
-
 // CPU (% of a core) and wake-ups a second of each kind of process over
-// `length` seconds, and pictures drawn a second. The threads are sampled
-// twice a second: Chromium ends its audio service, and threads of its
-// others, when nothing plays for a while and starts them again for the next
-// sound, so one may end or start within the measurement (one that starts
-// counts from its start).
-const SAMPLE_MS = 500;
+// `length` seconds (tools/measure-processes.mjs), and pictures drawn a second.
 async function measure(browserPid, page, what, length = seconds) {
-  const last = new Map();  // thread id -> its use when last sampled
-  const used = new Map(KINDS.map((kind) => [kind, { run: 0, switches: 0 }]));
-  const sample = (first) => {
-    for (const [kind, pids] of processesByKind(browserPid)) {
-      for (const pid of pids) {
-        for (const [thread, now] of threadUse(pid)) {
-          const before = last.get(thread) ?? (first ? now : { run: 0, switches: 0 });
-          used.get(kind).run += now.run - before.run;
-          used.get(kind).switches += now.switches - before.switches;
-          last.set(thread, now);
-        }
-      }
-    }
-  };
   const hooks = () => page.evaluate(() => [window.plinkvort.testHooks.framesDrawn, window.plinkvort.testHooks.resumes]);
   const [frames, resumes] = page ? await hooks() : [0, undefined];
-  sample(true);
-  const start = performance.now();
-  while (performance.now() - start < length * 1000) {
-    await pause(Math.min(SAMPLE_MS, length * 1000 - (performance.now() - start)));
-    sample(false);
-  }
-  const wall = (performance.now() - start) / 1000;
+  const [use] = await processUse([{ browserPid, serverPids }], length);
   const [framesNow, resumesNow] = page ? await hooks() : [0, undefined];
-  let total = 0, totalWakes = 0;
-  const parts = [...used].map(([kind, { run, switches }]) => {
-    const cpu = (run / wall) * 100, wakes = switches / wall;
-    total += cpu;
-    totalWakes += wakes;
-    return `${kind} ${cpu.toFixed(2)} % ${wakes.toFixed(0)}/s`;
-  });
-  const drawn = page ? `, ${((framesNow - frames) / wall).toFixed(1)} pictures drawn a second` : '';
+  const drawn = page ? `, ${((framesNow - frames) / use.wall).toFixed(1)} pictures drawn a second` : '';
   const state = page ? await page.evaluate(() => window.plinkvort.speaker.context?.state ?? 'none') : 'none';
   const resumed = resumes === undefined ? '' : `, resumed ${resumesNow - resumes} times`;
-  console.log(`${what}: ${parts.join(', ')}; in all ${total.toFixed(2)} % ${totalWakes.toFixed(0)}/s` +
-    ` (over ${wall.toFixed(1)} s${drawn}; audio output ${state} at the end${resumed})`);
+  console.log(`${what}: ${useLine(use).text}` +
+    ` (over ${use.wall.toFixed(1)} s${drawn}; audio output ${state} at the end${resumed})`);
 }
 
 const quantile = (sorted, q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
@@ -202,10 +105,7 @@ try {
   await firstPictureOnPhone(browser, server.url);
 
   // The same measure of an empty page, for comparison.
-  const cdp = await browser.newBrowserCDPSession();
-  const { processInfo } = await cdp.send('SystemInfo.getProcessInfo');
-  const browserPid = processInfo.find((p) => p.type === 'browser').id;
-  await cdp.detach();
+  const browserPid = await browserPidOf(browser);
   const blank = await browser.newPage();
   await blank.goto('about:blank');
   await pause(3000);

@@ -5,14 +5,23 @@
 //
 // The browser looks for pads only for a page that listens for them (a
 // `gamepadconnected` listener, or a call to getGamepads()), and it then polls
-// its devices about 60 times a second for as long as the page listens, pad or
-// no pad. A pad is announced only once one of its buttons is pressed, so a
-// page that waited for any other sign of a pad would never hear of one: the
-// page listens while it has focus and is shown, and not while it is away;
+// its devices for as long as the page listens, pad or no pad (chromium 250
+// times a second: at the title, most of what the page costs beyond drawing
+// its picture). A pad is announced only once one of its buttons is pressed
+// while the browser polls, so a page that waited for any other sign of a pad
+// would never hear of one. The page listens while it has focus and is shown,
+// and not while it is away: all the while once this browser has announced a
+// pad (in this visit or one before), and until then half of each second, so
+// that a button pressed or held for a moment announces a pad all the same.
 // getGamepads() is first called once a pad was announced.
+import { readSetting, writeSetting } from './settings.js';
+
 // How often connected pads are read: the Gamepad API has no events for
 // buttons, so pads are polled, and only while one is connected.
 const PAD_POLL_MS = 16;
+// Until a pad is known: the page listens for LOOK_MS of every LOOK_EVERY_MS.
+const LOOK_MS = 500;
+const LOOK_EVERY_MS = 1000;
 // The Gamepad API's axes go from -1 to 1; the host's from -32768 to 32767.
 const AXIS_TRAVEL = 32767;
 // The standard mapping's buttons: 0 to 16. A pad may have more; those have
@@ -35,25 +44,58 @@ export class GamepadReader {
     this.deliver = deliver;
     this.seen = new Set();  // pad indices handed over
     this.announced = false;  // a pad was announced: getGamepads() may be called
-    this.listening = false;
+    this.present = false;  // the page has focus and is shown
+    this.hearing = false;  // the listeners are on
     this.timer = null;
+    this.lookTimer = null;  // the next change of a look for pads, until one is known
     this.onConnected = () => {
       this.announced = true;
-      this.watch();
+      writeSetting('pads', 'seen');
+      this.update();
     };
     this.onDisconnected = (event) => this.forget(event.gamepad.index);
   }
 
+  // Whether this browser has announced a pad, in this visit or one before.
+  get known() { return this.announced || readSetting('pads') === 'seen'; }
+
   // The page has focus and is shown (true), or is away (false): the reader
   // listens for pads, and reads those it knows, only while it is not away.
   listen(present) {
-    if (present === this.listening) return;
-    this.listening = present;
-    const method = present ? 'addEventListener' : 'removeEventListener';
+    if (present === this.present) return;
+    this.present = present;
+    this.update();
+  }
+
+  update() {
+    clearTimeout(this.lookTimer);
+    this.lookTimer = null;
+    if (!this.present) {
+      this.hear(false);
+      this.stopPolling();
+    } else if (this.known) {
+      this.hear(true);
+      this.watch();
+    } else {
+      this.look();
+    }
+  }
+
+  // Half a second of listening, then half a second without, and so on.
+  look() {
+    this.hear(true);
+    this.lookTimer = setTimeout(() => {
+      this.hear(false);
+      this.lookTimer = setTimeout(() => this.look(), LOOK_EVERY_MS - LOOK_MS);
+    }, LOOK_MS);
+  }
+
+  hear(on) {
+    if (on === this.hearing) return;
+    this.hearing = on;
+    const method = on ? 'addEventListener' : 'removeEventListener';
     window[method]('gamepadconnected', this.onConnected);
     window[method]('gamepaddisconnected', this.onDisconnected);
-    if (present) this.watch();
-    else this.stopPolling();
   }
 
   pads() {
@@ -63,7 +105,7 @@ export class GamepadReader {
 
   // Reads the pads at once, and then every PAD_POLL_MS while one is there.
   watch() {
-    if (!this.listening || this.timer !== null || !this.pads().length) return;
+    if (!this.present || this.timer !== null || !this.pads().length) return;
     this.timer = setInterval(() => this.poll(), PAD_POLL_MS);
     this.poll();
   }

@@ -12,7 +12,7 @@ import { isEnter, pcKeyForEvent } from './keys.js';
 import { keepForOffline } from './offline.js';
 import { startProgram } from './program.js';
 import { Replays, endedWords, recordingFileName, replayKeyAction } from './replays.js';
-import { TouchControls } from './touch.js';
+import { TOUCH, TouchControls } from './touch.js';
 
 // A display frame at 60 Hz, in milliseconds.
 const FRAME_MS = 1000 / 60;
@@ -95,7 +95,7 @@ class ProgramRun {
     const queued = call(this.wasm);
     if (queued > 0) {
       this.page.hint.gone();
-      this.page.testHooks?.keysReachedGame(this.wasm, queued);
+      this.page.testHooks?.keysReachedGame(this.wasm);
       this.wake();
     }
   }
@@ -127,6 +127,8 @@ class ProgramRun {
   // The host sleeps: back after `ms` (0: at once, after the browser's turn;
   // negative: only when woken).
   sleep(ms, wakeUp) {
+    // The keys the host queued itself (a touch press it timed).
+    this.page.testHooks?.keysReachedGame(this.wasm);
     let timer = null;
     const asleepFrom = performance.now();
     const wake = () => {
@@ -187,7 +189,7 @@ class Page {
     this.pads = new GamepadReader((call) => this.run && !this.run.replay && this.run.deliver(call));
     this.hint = new FirstVisitHint();
     this.touch = new TouchControls({
-      hold: (key, down) => this.touchKey(key, down),
+      hold: (key, how) => this.touchKey(key, how),
       onShow: (shown) => {
         this.hint.describe(shown);
         this.describeSoundHint(shown);
@@ -381,10 +383,11 @@ class Page {
     return key !== null;
   }
 
-  // A touch button holds its key or lets it go; after Exit, Enter starts a
-  // new run.
-  touchKey(key, down) {
+  // A touch button holds its key or lets it go, `how` one of TOUCH (the host
+  // times the press); after Exit, Enter starts a new run.
+  touchKey(key, how) {
     if (!this.run) return;
+    const down = how !== TOUCH.LET_GO;
     if (this.run.replay && !this.run.ended) {
       if (down) this.stopReplay();
       return;
@@ -393,7 +396,7 @@ class Page {
       if (down && key === pcKeyForEvent({ code: 'Enter' })) this.startRun();
       return;
     }
-    this.run.deliver((wasm) => wasm._web_touch_key(key, down ? 1 : 0));
+    this.run.deliver((wasm) => wasm._web_touch_key(key, how));
     if (down) this.run.watchWakeUp();
   }
 

@@ -1,6 +1,7 @@
 // The page's own settings, kept in the browser's local storage (the game
 // itself keeps nothing between runs): whether the touch buttons show and
-// vibrate, and whether this browser has visited before. Where storage is
+// vibrate, whether this browser has visited before, and whether it has
+// announced a game controller. Where storage is
 // refused (some private modes, some file:// pages), a setting lasts for this
 // visit only.
 const SETTING_PREFIX = 'plinkvort.';

@@ -5,9 +5,11 @@
 export class TestHooks {
   constructor() {
     this.keyListeners = []; // (pcKey, down) of each key that reaches the game
+    this.keysReported = new WeakMap(); // the program's module -> how many of its queued keys were reported
     this.soundListeners = []; // (samples, endSeconds, startTime) of each batch of sound scheduled
     this.fullScreenSwitch = null; // when set, called instead of switching full screen
     this.wakeListeners = []; // (start, ms late) of each timed sleep of the host as it ends
+    this.pictureListeners = []; // () as each picture is drawn on the canvas
     this.framesDrawn = 0;
     this.runsStarted = 0;
     this.firstPictureMs = null; // performance.now() when the first picture was drawn
@@ -19,11 +21,16 @@ export class TestHooks {
     this.resumes = 0;
   }
 
-  // `count` keys just reached the game from one call into the wasm; they are
-  // read back from the host's queue only while a test listens.
-  keysReachedGame(wasm, count) {
+  // Keys reached the host's queue for the game, from a call into the wasm or
+  // from the host itself (the touch buttons' timed presses); those since the
+  // last report are read back from the queue only while a test listens.
+  keysReachedGame(wasm) {
+    if (!wasm) return;
+    const queued = wasm._web_keys_queued() >>> 0;
+    const reported = this.keysReported.get(wasm) ?? 0;
+    this.keysReported.set(wasm, queued);
     if (!this.keyListeners.length) return;
-    for (let back = count; back >= 1; --back) {
+    for (let back = queued - reported; back >= 1; --back) {
       const event = wasm._web_recent_key(back);
       if (event < 0) continue;
       for (const listener of this.keyListeners) listener(event & 0xffff, event >> 16 !== 0);
@@ -48,5 +55,6 @@ export class TestHooks {
   pictureDrawn() {
     this.framesDrawn += 1;
     if (this.firstPictureMs === null) this.firstPictureMs = performance.now();
+    for (const listener of this.pictureListeners) listener();
   }
 }

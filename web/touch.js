@@ -9,6 +9,14 @@ import { readSetting, writeSetting } from './settings.js';
 // How long a press vibrates, where the browser can.
 const VIBRATE_MS = 12;
 
+// How a button presses its key, as the host takes it (web_touch_key,
+// devices/host_support/touch_press.h): let go; held as long as the finger
+// (the paddle's buttons); a tap, one press of the same length however long
+// the finger (Enter, Pause, Quit, Yes, No); a step, a tap that holds on once
+// the finger stays half a second (Up and Down, `data-press="step"`); and,
+// for a button still held, let go and pressed anew at once.
+export const TOUCH = Object.freeze({ LET_GO: 0, HOLD: 1, TAP: 2, STEP: 3, AGAIN: 4 });
+
 class TouchButton {
   // controls: the TouchControls, told when the button presses its key and
   // lets it go, and asked which key that is.
@@ -16,6 +24,7 @@ class TouchButton {
     this.element = element;
     this.key = pcKeyForEvent({ code: element.dataset.code });
     this.paddle = element.dataset.paddle || null;  // 'left' or 'right' for the paddle's buttons
+    this.how = this.paddle ? TOUCH.HOLD : element.dataset.press === 'step' ? TOUCH.STEP : TOUCH.TAP;
     this.held = null;  // the PC key it holds down
     this.fingers = new Set();  // pointer ids down on it
     this.controls = controls;
@@ -35,7 +44,7 @@ class TouchButton {
     for (const type of ['pointerup', 'pointercancel', 'pointerleave']) element.addEventListener(type, remove);
     element.addEventListener('contextmenu', (event) => event.preventDefault());
     // Activated without a pointer (a screen reader, say): a quick tap, which
-    // the host still shows the game for one poll.
+    // the host makes as long as any other.
     element.addEventListener('click', (event) => {
       if (event.detail !== 0) return;
       this.press('click');
@@ -50,21 +59,18 @@ class TouchButton {
     this.element.classList.add('down');
     this.controls.vibrate();
     this.held = this.controls.keyFor(this);
-    this.controls.hold(this.held, true);
+    this.controls.hold(this.held, this.how);
   }
 
   release(finger) {
     if (!this.fingers.delete(finger) || this.fingers.size) return;
     this.element.classList.remove('down');
-    this.controls.hold(this.held, false);
+    this.controls.hold(this.held, TOUCH.LET_GO);
     this.controls.rolledOff(this);
   }
 
   // Held on, the key goes up and down again: the game sees it pressed anew.
-  pressAgain() {
-    this.controls.hold(this.held, false);
-    this.controls.hold(this.held, true);
-  }
+  pressAgain() { this.controls.hold(this.held, TOUCH.AGAIN); }
 
   // The host has let go of the key already (the page went away).
   forget() {
@@ -74,7 +80,7 @@ class TouchButton {
 }
 
 export class TouchControls {
-  // hold(pcKey, down) for each button's key; onShow(shown) when they show or
+  // hold(pcKey, how) for each button's key (how: one of TOUCH); onShow(shown) when they show or
   // go; paddleKeys() the make codes the game's options bind to the paddle,
   // [left, right], or null while the game cannot say.
   constructor({ hold, onShow, paddleKeys }) {

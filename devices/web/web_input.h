@@ -22,18 +22,29 @@ int web_pad_state(int index, int buttons, int x, int y);
 int web_pad_gone(int index);
 // A touch button began or stopped holding its PC key: the touch controls are
 // one holder of each key, whatever number of fingers the page counts on it.
-int web_touch_key(int pc_key, int down);
+// `how` is a TouchHow (devices/host_support/touch_press.h): 0 its last
+// finger lifted, 1 a press held as long as the finger (the paddle's
+// buttons), 2 a tap, one press of the same length however long the finger
+// (Enter, Pause, Quit, Yes, No), 3 a step, a tap that holds on once the
+// finger stays half a second (Up, Down), 4 a button still held let go and
+// pressed anew at once (the paddle's, when a thumb rolls off the other).
+int web_touch_key(int pc_key, int how);
 // A key queued for the game, `back` keys before the end of the queue (1: the
-// last), as down << 16 | PC key; -1 when it is no longer known. For the page's
-// test hooks, which show what reached the game.
+// last), as down << 16 | PC key; -1 when it is no longer known; and how many
+// keys were ever queued, the touch buttons' own timed releases and presses
+// among them. For the page's test hooks, which show what reached the game.
 int web_recent_key(int back);
+std::uint32_t web_keys_queued();
 }
 
 // The host's poll takes the queued keys up to and including the first press,
 // so that the game sees every key down for at least one poll even when its
-// release came in the same moment (a quick tap while the game slept).
+// release came in the same moment (a quick tap while the game slept); a
+// touch release waits, with the keys after it, until its press has lasted
+// (touch_press.h), and the touch buttons' own releases and presses come
+// here. Each poll reads the game's clock for that.
 void web_input_take_keys();
-// Keys wait for the next poll.
+// Keys wait for the next poll, ready to be taken.
 bool web_input_keys_waiting();
 // How many keys were ever queued: the difference across a call is what it
 // queued.

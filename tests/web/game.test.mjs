@@ -5,8 +5,8 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { chooseTitleItem, getReady, paused, waitForServe } from './screens.mjs';
 import {
-  browserSession, canvasPixels, collectGarbage, coveringCanvas, headlessShots, openGame, paddleLeft, shotTimes,
-  stablePicture, tap, tapUntil, titleScreen, waitForPicture,
+  browserSession, canvasPixels, collectGarbage, coveringCanvas, headlessShots, openGame, paddleLeft, pictureDigests,
+  shotTimes, shownInTurn, stablePicture, tap, tapUntil, titleScreen, waitForPicture,
 } from './support.mjs';
 
 const session = browserSession();
@@ -34,6 +34,83 @@ test('Down and Enter open the options screen', async () => {
 test('Enter starts a game: the status bar and "Get Ready!"', async () => {
   const page = await openGame(session.browser, session.url);
   await startGame(page);
+});
+
+// The pictures the page draws, each one the runner shows too, in the
+// runner's order: the page shows the picture when the game waits, as the
+// runner's shots see it, never one drawn on the way.
+function assertShownInTurn(drawn, runner, what) {
+  let at = 0;
+  for (const [i, digest] of drawn.entries()) {
+    const found = runner.indexOf(digest, at);
+    assert.ok(found >= 0, `${what}: picture ${i + 1} of ${drawn.length} is one the runner does not show ` +
+      `${runner.includes(digest) ? 'then' : 'at all'}`);
+    at = found;
+  }
+}
+
+// The title's menu runs two passes a clock tick, each stepping the outline's
+// grey, and waits only after the second: the runner's shots show one grey a
+// tick (the second pass's), and so must the page, no more pictures a second
+// than the runner's changes.
+test('at the title the page draws one picture a clock tick, each one the runner shows', async () => {
+  const seconds = 3;
+  const runner = shownInTurn(headlessShots([], shotTimes(0.5, 0.5 + seconds, 0.005)));
+  const page = await openGame(session.browser, session.url);
+  await waitForPicture(page, titleScreen(), 'the title screen');
+  const drawn = await pictureDigests(page, 2000);
+  const title = [...new Set(runner)];
+  const strange = drawn.filter((digest) => !title.includes(digest)).length;
+  assert.equal(strange, 0, `${strange} of the ${drawn.length} pictures drawn are none of the runner's`);
+  const perSecond = (runner.length - 1) / seconds;
+  assert.ok(drawn.length <= 2 * perSecond + 1,
+    `${drawn.length} pictures in 2 s, the runner's outline changing ${perSecond.toFixed(1)} times a second`);
+  assert.ok(drawn.length >= 10, `the outline pulses on the page (${drawn.length} pictures in 2 s)`);
+  assert.deepEqual(page.errors, []);
+});
+
+// At speed 10 the game plays ten frames and then waits for the clock's tick:
+// each picture the page shows is the runner's picture of that tick, ten
+// frames on from the one before, never one of the frames between. The game
+// played with no key from its serve is the same game whenever it started.
+test('at speed 10 the page keeps the game\'s pace: ten frames a tick, each tick\'s picture the runner\'s', async () => {
+  const toSpeed = ['at 0.3', 'tap down', 'tap enter', 'tap down', 'tap down', 'tap enter', 'at 2'];
+  const runnerAt = (lines, from, to = from + 1.4) => stablePicture(headlessShots([...toSpeed, ...lines],
+    shotTimes(from, to, 0.2)));
+  const optionsAt = (downs) => stablePicture(headlessShots(toSpeed.slice(0, 3 + downs), shotTimes(1.6, 3, 0.2)));
+  const held = ['press right', 'wait 2', 'release right', 'wait 0.3'];
+  const adjusted = runnerAt(held, 4.5), back = runnerAt([...held, 'tap enter'], 5);
+  const exitChosen = runnerAt([...held, 'tap enter', 'wait 0.3', 'tap down'], 5.5);
+  const runner = shownInTurn(headlessShots([...toSpeed, ...held, 'tap enter', 'wait 0.3', 'tap down', 'tap enter',
+    'at 7', 'tap enter'], shotTimes(7.5, 12, 0.01)));
+
+  const page = await openGame(session.browser, session.url);
+  await waitForPicture(page, titleScreen(), 'the title screen');
+  await tapUntil(page, 'ArrowDown', titleAt(1), 'the title with Options chosen');
+  await tap(page, 'Enter');
+  await waitForPicture(page, optionsAt(0), 'the options screen');
+  for (let downs = 1; downs <= 2; ++downs)
+    await tapUntil(page, 'ArrowDown', optionsAt(downs), `the options screen, ${downs} down`);
+  await tap(page, 'Enter');
+  await page.waitForTimeout(400);
+  await page.keyboard.down('ArrowRight');
+  await page.waitForTimeout(2000);
+  await page.keyboard.up('ArrowRight');
+  await waitForPicture(page, adjusted, 'Speed: 10');
+  // Each change of the speed is followed by a fifth of a second that reads
+  // no key: Enter comes after the last one.
+  await page.waitForTimeout(400);
+  await tap(page, 'Enter');
+  await waitForPicture(page, back, 'the options, Speed: 10 chosen');
+  await tapUntil(page, 'ArrowDown', exitChosen, 'the options, Exit chosen');
+  await tap(page, 'Enter');
+  await waitForPicture(page, titleAt(0), 'the title again');
+  await startGame(page);
+  await waitForServe(page);
+  const drawn = await pictureDigests(page, 1500);
+  assert.ok(drawn.length >= 10, `the game plays on the page (${drawn.length} pictures in 1.5 s)`);
+  assertShownInTurn(drawn, runner, 'at speed 10');
+  assert.deepEqual(page.errors, []);
 });
 
 test('the paddle moves while Right is held and stops, suspended, when the page loses focus', async () => {

@@ -128,8 +128,12 @@ test('losing focus lets go of every held key', async () => {
   assert.deepEqual(await sentKeys(page), []);
 });
 
-// A gamepad the test moves: navigator.getGamepads answers with it.
+// A gamepad the test moves: navigator.getGamepads answers with it, in a
+// browser that has announced a pad before (the page listens for pads all
+// the while it is shown; the init script runs in the first blank document
+// too, which has no storage).
 function fakePad() {
+  if (window.location.protocol.startsWith('http')) window.localStorage.setItem('plinkvort.pads', 'seen');
   const pad = {
     index: 0, id: 'test pad', connected: true, mapping: 'standard',
     axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })),
@@ -210,56 +214,76 @@ test('only the standard mapping is read: buttons past its 17 and pads of another
   }
 });
 
-test('the page listens for pads only while it has focus and reads them only once one is announced', async () => {
-  const page = await openGame(session.browser, session.url, () => {
-    window.padListeners = 0;
-    window.padReads = 0;
-    for (const [name, step] of [['addEventListener', 1], ['removeEventListener', -1]]) {
-      const original = window[name];
-      window[name] = function (type, ...rest) {
-        if (type === 'gamepadconnected') window.padListeners += step;
-        return original.call(this, type, ...rest);
+// Listening for pads makes the browser poll for them, pad or no pad: until
+// this browser has announced one the page listens half of each second, and
+// all the while once it has (in this visit, or one before).
+test('the page listens for pads only with focus, half the time until one is known, and reads them once announced',
+  async () => {
+    const page = await openGame(session.browser, session.url, () => {
+      window.padListeners = 0;
+      window.padReads = 0;
+      for (const [name, step] of [['addEventListener', 1], ['removeEventListener', -1]]) {
+        const original = window[name];
+        window[name] = function (type, ...rest) {
+          if (type === 'gamepadconnected') window.padListeners += step;
+          return original.call(this, type, ...rest);
+        };
+      }
+      const pad = {
+        index: 0, id: 'test pad', connected: true, mapping: 'standard',
+        axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })),
       };
+      window.testPad = pad;
+      navigator.getGamepads = () => {
+        window.padReads += 1;
+        return [pad];
+      };
+    });
+    await recordKeys(page);
+    // The listeners seen over 1.5 s, sampled every 20 ms: which counts, and
+    // whether the pads were read meanwhile.
+    const watch = () => page.evaluate(() => new Promise((done) => {
+      const counts = new Set(), reads = window.padReads;
+      const timer = setInterval(() => counts.add(window.padListeners), 20);
+      setTimeout(() => {
+        clearInterval(timer);
+        done({ listening: [...counts].sort(), read: window.padReads > reads, reads: window.padReads });
+      }, 1500);
+    }));
+    const announce = () => new Promise((done) => {
+      const at = setInterval(() => {
+        if (window.padListeners !== 1) return;
+        clearInterval(at);
+        window.dispatchEvent(new Event('gamepadconnected'));
+        done();
+      }, 5);
+    });
+    const steps = [
+      { step: 'loaded', change: () => {}, listening: [0, 1], read: false },
+      { step: 'away', change: () => window.dispatchEvent(new Event('blur')), listening: [0], read: false },
+      { step: 'back', change: () => window.dispatchEvent(new Event('focus')), listening: [0, 1], read: false },
+      { step: 'a pad announced', change: announce, listening: [1], read: true },
+      { step: 'away with the pad', change: () => window.dispatchEvent(new Event('blur')), listening: [0],
+        read: false },
+      { step: 'back with the pad', change: () => window.dispatchEvent(new Event('focus')), listening: [1],
+        read: true },
+    ];
+    for (const { step, change, listening, read } of steps) {
+      await page.evaluate(change);
+      const seen = await watch();
+      assert.deepEqual(seen.listening, listening, `${step}: gamepadconnected listeners`);
+      assert.equal(seen.read, read, `${step}: the pads are read`);
+      if (step === 'back') assert.equal(seen.reads, 0, 'getGamepads() is not called before a pad is announced');
     }
-    const pad = {
-      index: 0, id: 'test pad', connected: true, mapping: 'standard',
-      axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })),
-    };
-    window.testPad = pad;
-    navigator.getGamepads = () => {
-      window.padReads += 1;
-      return [pad];
-    };
+    // And the pad, once back, sends its keys.
+    await setPad(page, press, 0);
+    await setPad(page, release, 0);
+    assert.deepEqual(await sentKeys(page), [[ENTER, true], [ENTER, false]]);
+    // A later visit in this browser listens all the while from the start.
+    await page.reload();
+    await page.waitForFunction(() => window.plinkvort && window.plinkvort.testHooks.firstPictureMs !== null);
+    assert.deepEqual((await watch()).listening, [1], 'the next visit: gamepadconnected listeners');
   });
-  await recordKeys(page);
-  const watch = () => page.evaluate(() => ({ listening: window.padListeners, reads: window.padReads }));
-  const steps = [
-    { step: 'loaded', change: () => {}, listening: 1, reading: false, unread: true },
-    { step: 'away', change: () => window.dispatchEvent(new Event('blur')), listening: 0, reading: false,
-      unread: true },
-    { step: 'back', change: () => window.dispatchEvent(new Event('focus')), listening: 1, reading: false,
-      unread: true },
-    { step: 'a pad announced', change: () => window.dispatchEvent(new Event('gamepadconnected')), listening: 1,
-      reading: true },
-    { step: 'away with the pad', change: () => window.dispatchEvent(new Event('blur')), listening: 0,
-      reading: false },
-    { step: 'back with the pad', change: () => window.dispatchEvent(new Event('focus')), listening: 1,
-      reading: true },
-  ];
-  for (const { step, change, listening, reading, unread } of steps) {
-    await page.evaluate(change);
-    const before = await watch();
-    await page.waitForTimeout(100);
-    const after = await watch();
-    assert.equal(after.listening, listening, `${step}: gamepadconnected listeners`);
-    assert.equal(after.reads > before.reads, reading, `${step}: the pads are read (${before.reads} -> ${after.reads})`);
-    if (unread) assert.equal(after.reads, 0, `${step}: getGamepads() not yet called`);
-  }
-  // And the pad, once back, sends its keys.
-  await setPad(page, press, 0);
-  await setPad(page, release, 0);
-  assert.deepEqual(await sentKeys(page), [[ENTER, true], [ENTER, false]]);
-});
 
 test('a key held on the keyboard and on the pad is pressed once and let go when neither holds it', async () => {
   const page = await openGame(session.browser, session.url, fakePad);

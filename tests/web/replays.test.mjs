@@ -96,9 +96,10 @@ function assertSamePicture(canvas, shot, what) {
 // P until the game stands still (after a ball is lost the game takes no P
 // until the next serve, and "Get Ready!" stands for a second): the picture
 // it stands at.
-async function pause(page) {
+// `press` taps P (the keyboard's, by default).
+async function pause(page, press = () => tap(page, 'KeyP')) {
   for (let attempt = 0; attempt < 10; ++attempt) {
-    await tap(page, 'KeyP');
+    await press();
     await page.waitForTimeout(300);
     const paused = await canvasPixels(page);
     await page.waitForTimeout(1500);
@@ -214,6 +215,44 @@ test('keys pressed and let go while the game waits (a tune, the clock, a key) re
     assertSamePicture(last, replay.picture, 'the runner\'s replay of keys in waits on the page');
     assert.deepEqual(page.errors, []);
   });
+
+// The touch buttons' presses, timed by the host, reach the game as keys
+// like any other: the recording holds them, and the runner replays the run
+// exactly. Taps from 20 to 250 ms, holds, and a thumb rolled between the
+// paddle's buttons.
+test('a game played by touch on a phone, saved, replays headless to the page\'s last picture', async (t) => {
+  const work = workFolder(t);
+  const page = await openGame(session.browser, session.url, touchInit, PHONE);
+  const fingers = await fingersOn(page);
+  const touch = async (name, hold, rest = 100) => {
+    await fingers.down(1, await centreOf(page, name));
+    await page.waitForTimeout(hold);
+    await fingers.up(1);
+    await page.waitForTimeout(rest);
+  };
+  await page.waitForTimeout(300);
+  await touch('Down', 180);
+  await touch('Up', 20);
+  await touch('Enter', 30, 1500);
+  // Not so long that every ball is lost, the game over before the pause.
+  for (const { key, hold, rest } of paddleMoves(3)) await touch(key === 'ArrowLeft' ? 'Left' : 'Right', hold, rest);
+  for (const hold of [20, 60, 250]) await touch('Left', hold, 50);
+  await fingers.down(1, await centreOf(page, 'Left'));
+  await page.waitForTimeout(150);
+  await fingers.down(2, await centreOf(page, 'Right'));
+  await page.waitForTimeout(30);
+  await fingers.up(1);
+  await page.waitForTimeout(200);
+  await fingers.up(2);
+  const last = await pause(page, () => touch('Pause', 40, 0));
+  const { file } = await saveFromHelp(page, work);
+  const replay = replayHeadless(file);
+  assert.equal(replay.status, 0, replay.stderr);
+  assert.equal(replay.stderr, '');
+  assert.equal(replay.state.mode, 'graphics');
+  assertSamePicture(last, replay.picture, 'the runner\'s replay of the touch game');
+  assert.deepEqual(page.errors, []);
+});
 
 test('a run taken at any moment of play, tunes playing or not, replays headless to its own end', async (t) => {
   const work = workFolder(t);

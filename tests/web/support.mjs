@@ -50,11 +50,14 @@ export function browserSession() {
   return session;
 }
 
-export async function startBrowser() {
+// The browser; `chromiumOptions` add to Chromium's launch options (the
+// measurements' own display, sound server and flags).
+export async function startBrowser(chromiumOptions = {}) {
   if (browserName === 'firefox')
     return firefox.launch({ channel: 'moz-firefox', executablePath: '/usr/bin/firefox-esr' });
   if (browserName !== 'chromium') throw new Error(`PLINKVORT_BROWSER is chromium or firefox, not ${browserName}`);
-  return chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
+  const args = ['--no-sandbox', ...(chromiumOptions.args ?? [])];
+  return chromium.launch({ executablePath: '/usr/bin/chromium', ...chromiumOptions, args });
 }
 
 // A full garbage collection in the page, through the DevTools protocol
@@ -156,6 +159,48 @@ export async function canvasPixels(page) {
     return { width: canvas.width, height: canvas.height, data: btoa(text) };
   });
   return { width, height, rgba: Buffer.from(data, 'base64') };
+}
+
+// A digest of a whole picture's colours (FNV-1a over its red, green and blue
+// bytes, row by row): the runner's shot through its palette, or the canvas
+// as the page reads it (pictureDigests).
+export function shotDigest(shot) {
+  let hash = 0x811c9dc5;
+  for (const index of shot.indices)
+    for (const byte of shot.palette[index]) hash = Math.imul(hash ^ byte, 0x01000193) >>> 0;
+  return hash;
+}
+
+// The digest of every picture the page draws over the next `ms` of its
+// clock, as it is drawn.
+export const pictureDigests = (page, ms) => page.evaluate((ms) => new Promise((done) => {
+  const hooks = window.plinkvort.testHooks;
+  const canvas = document.getElementById('screen');
+  const context = canvas.getContext('2d');
+  const digests = [];
+  const listener = () => {
+    const bytes = context.getImageData(0, 0, canvas.width, canvas.height).data;
+    let hash = 0x811c9dc5;
+    for (let i = 0; i < bytes.length; i += 4)
+      for (let c = 0; c < 3; ++c) hash = Math.imul(hash ^ bytes[i + c], 0x01000193) >>> 0;
+    digests.push(hash);
+  };
+  hooks.pictureListeners.push(listener);
+  setTimeout(() => {
+    hooks.pictureListeners.splice(hooks.pictureListeners.indexOf(listener), 1);
+    done(digests);
+  }, ms);
+}), ms);
+
+// The runner's pictures in the order it shows them: the digests of its shots,
+// each change once.
+export function shownInTurn(shots) {
+  const shown = [];
+  for (const shot of shots) {
+    const digest = shotDigest(shot);
+    if (shown.at(-1) !== digest) shown.push(digest);
+  }
+  return shown;
 }
 
 // Pixels of `expected` the canvas does not show in their palette colour

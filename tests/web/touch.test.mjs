@@ -6,11 +6,11 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { getReady, paused, titleAt, waitForServe } from './screens.mjs';
 import {
-  browserSession, canvasPixels, coveringCanvas, headlessShots, openGame, PADDLE_ROW, paddleLeft, recordKeys,
-  sentKeys, shotTimes, stablePicture, titleScreen, waitForPicture,
+  browserSession, canvasPixels, coveringCanvas, differences, headlessShots, openGame, PADDLE_ROW, paddleLeft,
+  recordKeys, sentKeys, shotTimes, stablePicture, titleScreen, waitForPicture,
 } from './support.mjs';
 import {
-  PHONE, TOUCH_BUTTONS, browserName, centreOf, fingersOn, touchButton, touchInit, touchTap, touchTapUntil,
+  PHONE, TOUCH_BUTTONS, browserName, centreOf, fingersOn, touchButton, touchInit, touchTap, touchTapTo,
 } from './touch_support.mjs';
 
 const session = browserSession();
@@ -41,7 +41,7 @@ async function optionsByTouch() {
   const page = await openPhone();
   const fingers = await fingersOn(page);
   await waitForPicture(page, titleScreen(), 'the title screen');
-  await touchTapUntil(page, fingers, 'Down', titleAt(1), 'the title with Options chosen');
+  await touchTapTo(page, fingers, 'Down', titleAt(1), 'the title with Options chosen');
   // Enter, held for 0.1 s, is seen at once; tapped again it would choose
   // the next screen's first item.
   await touchTap(page, fingers, 'Enter');
@@ -92,7 +92,7 @@ test('the touch buttons, by role and name, on a phone; on a desktop only once to
 test('a journey by touch alone: Options and back, a game, the paddle held, paused while held, quit', async () => {
   const { page, fingers } = await optionsByTouch();
   for (let downs = 1; downs <= 3; ++downs)
-    await touchTapUntil(page, fingers, 'Down', optionsAt(downs), `the options screen, ${downs} down`);
+    await touchTapTo(page, fingers, 'Down', optionsAt(downs), `the options screen, ${downs} down`);
   await touchTap(page, fingers, 'Enter');
   await waitForPicture(page, titleAt(0), 'the title again, Start Game chosen');
 
@@ -188,11 +188,11 @@ test('the paddle keys bound to Y and N by touch: Left and Right send those and s
     await page.waitForTimeout(400);
   };
   await bind('Yes');
-  await touchTapUntil(page, fingers, 'Down', boundOptions(BIND_LEFT, 1), 'Left Key: 21, Right Key chosen');
+  await touchTapTo(page, fingers, 'Down', boundOptions(BIND_LEFT, 1), 'Left Key: 21, Right Key chosen');
   await bind('No');
   await waitForPicture(page, boundOptions(BIND_BOTH, 0), 'Left Key: 21, Right Key: 49');
   for (let downs = 1; downs <= 2; ++downs)
-    await touchTapUntil(page, fingers, 'Down', boundOptions(BIND_BOTH, downs), `the options, ${downs} more down`);
+    await touchTapTo(page, fingers, 'Down', boundOptions(BIND_BOTH, downs), `the options, ${downs} more down`);
   await touchTap(page, fingers, 'Enter');
   await waitForPicture(page, titleAt(0), 'the title again, Start Game chosen');
   await startGameByTouch(page, fingers);
@@ -209,6 +209,86 @@ test('the paddle keys bound to Y and N by touch: Left and Right send those and s
     assert.deepEqual(await sentKeys(page), [[key, true], [key, false]], `${name} sends the key bound to it`);
     assert.ok(name === 'Right' ? moved > before : moved < before, `${name} steers (${before} -> ${moved})`);
   }
+  assert.deepEqual(page.errors, []);
+});
+
+// A tap is one press, however short or long the finger: the host holds the
+// key down through one whole clock tick of the game's polls and lets go at
+// the next, before the menu reads it again, so a tap moves the menu exactly
+// once and one the browser holds back around a touch is seen all the same.
+// Each length is tried on a fresh page, whose first touch the browser holds
+// back the most; had Down moved twice, Enter would end the program.
+test('a tap of Down of any length up to a quarter second, then Enter, gives the exact Options screen', async () => {
+  const options = optionsAt(0), optionChosen = titleAt(1);
+  for (const hold of [30, 100, 180, 250]) {
+    const page = await openPhone();
+    const fingers = await fingersOn(page);
+    await recordKeys(page);
+    await waitForPicture(page, titleScreen(), 'the title screen');
+    await touchTap(page, fingers, 'Down', hold);
+    await waitForPicture(page, optionChosen, `the title with Options chosen after a ${hold} ms tap`);
+    await touchTap(page, fingers, 'Enter', 30);
+    await waitForPicture(page, options, `the options screen after a ${hold} ms tap of Down and Enter`);
+    const DOWN = 80 + 256, ENTER = 28;
+    assert.deepEqual(await sentKeys(page), [[DOWN, true], [DOWN, false], [ENTER, true], [ENTER, false]],
+      `a ${hold} ms tap of Down: one press`);
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
+  }
+});
+
+test('30 ms taps on Enter start the game every time, the first touch of a fresh page too', async () => {
+  const ready = getReady(), title = titleScreen(), quit = banner(quitting());
+  for (let visit = 1; visit <= 4; ++visit) {
+    const page = await openPhone();
+    const fingers = await fingersOn(page);
+    for (let game = 1; game <= 2; ++game) {
+      await waitForPicture(page, title, 'the title screen');
+      await touchTap(page, fingers, 'Enter', 30);
+      await waitForPicture(page, ready, `Get Ready! after one 30 ms tap (visit ${visit}, game ${game})`);
+      await waitForServe(page);
+      await touchTap(page, fingers, 'Quit', 30);
+      await waitForPicture(page, quit, 'the quit prompt after one 30 ms tap');
+      await touchTap(page, fingers, 'Yes', 30);
+    }
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
+  }
+});
+
+// A finger held on Down steps on as a key held: one move at once, more once
+// it has stayed half a second. From Start Game it reaches Exit and stays.
+test('Down held a second steps on through the title\'s menu', async () => {
+  const page = await openPhone();
+  const fingers = await fingersOn(page);
+  await recordKeys(page);
+  await waitForPicture(page, titleScreen(), 'the title screen');
+  await touchTap(page, fingers, 'Down', 1000);
+  await waitForPicture(page, titleAt(2), 'the title with Exit chosen');
+  const DOWN = 80 + 256;
+  assert.deepEqual(await sentKeys(page), [[DOWN, true], [DOWN, false], [DOWN, true], [DOWN, false]],
+    'one press, then held from half a second');
+  assert.deepEqual(page.errors, []);
+});
+
+// The options' speed, changed with the paddle's buttons: held as long as the
+// finger, so a tap changes it by one (a second change would take a fifth of
+// a second held) and a finger held runs it on to the end.
+const speedOptions = (change) => stablePicture(headlessShots(
+  ['at 0.3', 'tap down', 'tap enter', 'tap down', 'tap down', 'tap enter', 'at 2', ...change],
+  shotTimes(5.5, 6.5, 0.1)));
+test('on the options\' speed a tap of Right raises it by one, and Left held brings it down to 1', async () => {
+  const { page, fingers } = await optionsByTouch();
+  for (let downs = 1; downs <= 2; ++downs)
+    await touchTapTo(page, fingers, 'Down', optionsAt(downs), `the options screen, ${downs} down`);
+  await touchTap(page, fingers, 'Enter', 30);
+  await page.waitForTimeout(400);
+  await touchTap(page, fingers, 'Right', 60);
+  await waitForPicture(page, speedOptions(['tap right']), 'Speed: 5 after one tap of Right');
+  await page.waitForTimeout(500);
+  assert.equal(differences(await canvasPixels(page), speedOptions(['tap right'])).count, 0, 'still Speed: 5');
+  await touchTap(page, fingers, 'Left', 3000);
+  await waitForPicture(page, speedOptions(['press left', 'wait 3', 'release left']), 'Speed: 1 after Left held');
   assert.deepEqual(page.errors, []);
 });
 
@@ -334,8 +414,8 @@ test('after Exit by touch the text screen stays whole, and Enter or Play again, 
   const fingers = await fingersOn(page);
   const exit = async () => {
     await waitForPicture(page, titleScreen(), 'the title screen');
-    await touchTapUntil(page, fingers, 'Down', titleAt(1), 'the title with Options chosen');
-    await touchTapUntil(page, fingers, 'Down', titleAt(2), 'the title with Exit chosen');
+    await touchTapTo(page, fingers, 'Down', titleAt(1), 'the title with Options chosen');
+    await touchTapTo(page, fingers, 'Down', titleAt(2), 'the title with Exit chosen');
     await touchTap(page, fingers, 'Enter');
     await page.waitForSelector('#play-again', { state: 'visible' });
     assert.equal(await page.evaluate(() => document.activeElement.id), 'play-again');

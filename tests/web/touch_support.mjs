@@ -6,7 +6,7 @@
 // input for a test to drive, so there the fingers are pointer events
 // dispatched in the page the way a browser sends them with the buttons'
 // capture let go.
-import { browserName, canvasPixels, differences, waitForPicture } from './support.mjs';
+import { browserName, waitForPicture } from './support.mjs';
 
 export { browserName };
 
@@ -116,15 +116,9 @@ export async function touchTap(page, fingers, name, hold = 100, id = 1) {
   await page.waitForTimeout(100);
 }
 
-// As tapUntil in support.mjs, by touch: short taps until the picture shows
-// `expected`. A tap is seen only when it spans one of the menu's reads, once
-// a clock tick (about 55 ms); the taps, timed from outside the page, come at
-// shifting moments of the tick, so that a run of them cannot keep missing it.
-export async function touchTapUntil(page, fingers, name, expected, what) {
-  for (let attempt = 0; attempt < 10; ++attempt) {
-    await touchTap(page, fingers, name, 40);
-    await page.waitForTimeout(150 + (attempt * 23) % 55);
-    if (differences(await canvasPixels(page), expected).count === 0) return;
-  }
-  await waitForPicture(page, expected, what, 1000);
+// A tap on a touch button, and the picture it gives: the host makes a tap
+// one press that the menus see exactly once, so one tap is enough.
+export async function touchTapTo(page, fingers, name, expected, what) {
+  await touchTap(page, fingers, name, 40);
+  await waitForPicture(page, expected, what);
 }
