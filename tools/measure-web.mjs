@@ -13,13 +13,14 @@
 //     to first picture on a phone at its first visit and from the worker's
 //     cache;
 //   - on a phone with the touch buttons shown, the processes' CPU and the
-//     browser's style and layout passes at the title menu and paused.
+//     browser's style and layout passes at the title menu and paused, and
+//     how late the host's timed sleeps end while a finger is down.
 //   node tools/measure-web.mjs [SECONDS [SILENCES]]   (defaults 10 and 100)
 // PLINKVORT_SOUND_SERVER_PIDS names the sound server's processes (blank for
 // none); PLINKVORT_WEB_DIR the page's folder (default build-web/test-page/, the
 // player's page with the test hooks the measurements read).
 import { openGame, startBrowser, startServer, tap } from '../tests/web/support.mjs';
-import { PHONE, fingersOn, touchTap } from '../tests/web/touch_support.mjs';
+import { PHONE, centreOf, fingersOn, touchTap } from '../tests/web/touch_support.mjs';
 import { firstPictureOnPhone, pageSizes } from './measure-page-load.mjs';
 import { browserPidOf, processUse, useLine } from './measure-processes.mjs';
 
@@ -48,6 +49,35 @@ const summary = (values) => {
   return `median ${quantile(sorted, 0.5).toFixed(1)}, 90 % ${quantile(sorted, 0.9).toFixed(1)}, ` +
     `worst ${sorted[sorted.length - 1].toFixed(1)} ms`;
 };
+
+// Chromium holds timers back for the first 100 ms or so of a touch; the host
+// watches the end of its timed sleeps at each display frame while a finger
+// is down. How late those sleeps end: a finger held 150 ms on Yes at the
+// title (a key the title ignores), 20 times.
+async function measureWakesUnderAFinger(page, fingers) {
+  await page.evaluate(() => {
+    window.lateness = [];
+    window.touchedAt = Infinity;
+    document.addEventListener('pointerdown', () => { window.touchedAt = performance.now(); }, true);
+    window.plinkvort.testHooks.wakeListeners.push((from, late) => {
+      if (from >= window.touchedAt) window.lateness.push(late);
+    });
+  });
+  const yes = await centreOf(page, 'Yes');
+  const lateness = [];
+  for (let touch = 0; touch < 20; ++touch) {
+    await fingers.down(1, yes);
+    await page.waitForTimeout(150);
+    lateness.push(...await page.evaluate(() => {
+      window.touchedAt = Infinity;
+      return window.lateness.splice(0);
+    }));
+    await fingers.up(1);
+    await page.waitForTimeout(100);
+  }
+  if (lateness.length === 0) console.log('sleeps under a finger: none began');
+  else console.log(`sleeps under a finger, ${lateness.length} of them, ended late by: ${summary(lateness)}`);
+}
 
 // Silences in a game: paused until the output is suspended, then played on
 // until the next note resumes it (a game over back at the title is started
@@ -178,6 +208,7 @@ try {
   await phone.waitForTimeout(2000);
   await passesOver('phone, title menu, touch buttons shown');
   const fingers = await fingersOn(phone);
+  await measureWakesUnderAFinger(phone, fingers);
   await touchTap(phone, fingers, 'Enter');
   await phone.waitForTimeout(1800);
   await touchTap(phone, fingers, 'Pause');

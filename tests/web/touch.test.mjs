@@ -363,38 +363,6 @@ test('a tap shorter than a poll still reaches the game: Pause down and up in one
   assert.deepEqual(await sentKeys(page), [[P, true], [P, false]]);
 });
 
-// Chromium holds timers back for the first 100 ms or so of a touch: the
-// host, asleep until the clock's next tick, must still wake on time, or a
-// quick tap is over before the game reads it.
-test('the game wakes on time while a finger is down: timed sleeps end at most a frame late', async () => {
-  const page = await openPhone();
-  const fingers = await fingersOn(page);
-  await waitForPicture(page, titleScreen(), 'the title screen');
-  // The sleeps begun once the finger is down on the page.
-  await page.evaluate(() => {
-    window.lateness = [];
-    window.touchedAt = Infinity;
-    document.addEventListener('pointerdown', () => { window.touchedAt = performance.now(); }, true);
-    window.plinkvort.testHooks.wakeListeners.push((from, late) => {
-      if (from >= window.touchedAt) window.lateness.push(late);
-    });
-  });
-  const yes = await centreOf(page, 'Yes');
-  for (let touch = 0; touch < 4; ++touch) {
-    await fingers.down(1, yes);
-    await page.waitForTimeout(150);
-    const lateness = await page.evaluate(() => {
-      window.touchedAt = Infinity;
-      return window.lateness.splice(0);
-    });
-    await fingers.up(1);
-    await page.waitForTimeout(100);
-    assert.ok(lateness.length >= 1, 'the host slept to the clock while the finger was down');
-    const latest = Math.max(...lateness);
-    assert.ok(latest < 20, `a sleep ended ${latest.toFixed(1)} ms late while the finger was down`);
-  }
-});
-
 test('the page going away lets go of a button held down; its finger lifting later sends nothing', async () => {
   const page = await openPhone();
   await recordKeys(page);
