@@ -3,7 +3,7 @@
 // of the same screen.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { chooseTitleItem, getReady, paused, waitForServe } from './screens.mjs';
+import { chooseTitleItem, getReady, paused, titleAt, waitForServe } from './screens.mjs';
 import {
   browserSession, canvasPixels, collectGarbage, coveringCanvas, headlessShots, openGame, paddleLeft, pictureDigests,
   shotTimes, shownInTurn, stablePicture, tap, tapUntil, titleScreen, waitForPicture,
@@ -86,7 +86,7 @@ test('at speed 10 the page keeps the game\'s pace: ten frames a tick, each tick\
 
   const page = await openGame(session.browser, session.url);
   await waitForPicture(page, titleScreen(), 'the title screen');
-  await tapUntil(page, 'ArrowDown', titleAt(1), 'the title with Options chosen');
+  await chooseTitleItem(page, 1, 'the title with Options chosen');
   await tap(page, 'Enter');
   await waitForPicture(page, optionsAt(0), 'the options screen');
   for (let downs = 1; downs <= 2; ++downs)
