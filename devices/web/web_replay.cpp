@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "devices/host_driver/host_driver.h"
@@ -16,8 +17,9 @@
 
 namespace {
 
-// The largest recording the page replays. Its events take about 24 times its
-// size in memory; 4 MiB is some 60 hours at the title.
+// The largest recording the page replays. It is held as its bytes and its
+// events read as the replay goes; 4 MiB is 40 to 50 hours of the page's own
+// recording.
 constexpr std::size_t PAGE_LARGEST_REPLAY = std::size_t{4} << 20;
 
 Recording replayed;
@@ -35,8 +37,7 @@ bool read_recording(std::size_t size, std::uint32_t behaviour, std::string& reas
     }
     std::vector<std::uint8_t> bytes(size);
     web_replay_copy(bytes.data(), static_cast<int>(size));
-    return parse_recording(bytes.data(), bytes.size(), replayed, reason) &&
-           recording_playable(replayed, behaviour, reason);
+    return parse_recording(std::move(bytes), replayed, reason) && recording_playable(replayed, behaviour, reason);
 }
 
 }  // namespace
