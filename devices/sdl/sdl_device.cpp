@@ -12,11 +12,11 @@
 
 namespace {
 
-// 512 frames at 48 kHz, about 11 ms a buffer. The queue is kept four buffers
-// deep (43 ms), so that a sound thread the machine lets run late never lets
-// the device run dry mid-tune; the first note of a tune is heard at once, the
-// queue being empty then, and a note queued while one plays within 43 ms.
-constexpr int FRAMES = 512;
+// The queue is kept four buffers deep (43 ms), so that the device runs dry
+// mid-tune only when the machine lets the sound thread run more than 33 ms
+// late; the first note of a tune is heard at once, the queue being empty
+// then, and a note queued while one plays within 43 ms.
+constexpr int FRAMES = SDL_DEVICE_FRAMES;
 constexpr int QUEUE_FRAMES = 4 * FRAMES;
 // The queue is topped up when half of it is left, and at least this often.
 constexpr std::int64_t SERVE_STEP = 10000000;
