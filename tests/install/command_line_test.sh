@@ -108,9 +108,10 @@ for key in F11 Alt+Enter --fullscreen --window --version; do
     [[ $help == *"$key"* ]] || { echo "FAIL: --help does not mention $key"; failures=$((failures + 1)); }
 done
 
-# --help shows every usage form the README gives, for both programs: its
-# usage lines, a form's continuation lines (indented further) joined to it.
-readme=$(dirname "$0")/../../README.md
+# --help shows every usage form the README and the documents under docs/
+# give, for both programs: its usage lines, a form's continuation lines
+# (indented further) joined to it.
+documents=("$(dirname "$0")/../../README.md" "$(dirname "$0")"/../../docs/*.md)
 usage_forms() {
     awk -v name="$1" '
         $1 == "usage:" && $2 == name { sub(/^usage: +/, ""); form = $0; next }
@@ -123,13 +124,14 @@ for program in plinkvort plinkvort-headless; do
     binary=$game
     [ "$program" = plinkvort-headless ] && binary=$headless
     shown=$("$binary" --help | usage_forms "$program")
-    forms=$(grep -E "^    (build/)?$program " "$readme" | grep -v '#' | sed 's|^ *build/||; s|^ *||' | tr -s ' ')
-    [ -n "$forms" ] || { echo "FAIL: the README gives no usage of $program"; failures=$((failures + 1)); }
+    forms=$(cat "${documents[@]}" | grep -E "^    (build/)?$program " | grep -v '#' | sed 's|^ *build/||; s|^ *||' |
+        tr -s ' ')
+    [ -n "$forms" ] || { echo "FAIL: the documents give no usage of $program"; failures=$((failures + 1)); }
     while IFS= read -r form; do
         if grep -qxF -- "$form" <<<"$shown"; then
             echo "ok   $program --help shows: $form"
         else
-            echo "FAIL: $program --help does not show the README's form: $form"
+            echo "FAIL: $program --help does not show the documents' form: $form"
             failures=$((failures + 1))
         fi
     done <<<"$forms"

@@ -101,18 +101,18 @@ TEST_F(RunnerTest, UnreadableScriptAndUnwritableOutputs) {
     EXPECT_EQ(run("", out, err), 2);
 }
 
-// The README's table of a recording's size by the keys pressed holds for a
-// minute of a game as the runner records it (each figure rounded as the
-// README rounds it): Enter at 2 s, then from 3 s for a minute taps of Left
-// and Right in turn (each held 0.05 s), or Left held down throughout.
-TEST_F(RunnerTest, RecordingSizesByKeyRateAreTheReadmes) {
-    std::ifstream readme(std::string(PLINKVORT_TEST_DATA) + "/../README.md");
+// The table of a recording's size by the keys pressed in docs/recordings.md
+// holds for a minute of a game as the runner records it (each figure rounded
+// as the table rounds it): Enter at 2 s, then from 3 s for a minute taps of
+// Left and Right in turn (each held 0.05 s), or Left held down throughout.
+TEST_F(RunnerTest, RecordingSizesByKeyRateAreTheDocuments) {
+    std::ifstream table(std::string(PLINKVORT_TEST_DATA) + "/../docs/recordings.md");
     std::string line;
-    while (std::getline(readme, line) && line != "| keys | a minute of play |") {
+    while (std::getline(table, line) && line != "| keys | a minute of play |") {
     }
-    std::getline(readme, line);  // |---|---|
+    std::getline(table, line);  // |---|---|
     int rows = 0;
-    while (std::getline(readme, line) && line.rfind("| ", 0) == 0) {
+    while (std::getline(table, line) && line.rfind("| ", 0) == 0) {
         const std::size_t bar = line.find(" | ", 2);
         ASSERT_NE(bar, std::string::npos) << line;
         const std::string keys = line.substr(2, bar - 2);
@@ -139,7 +139,7 @@ TEST_F(RunnerTest, RecordingSizesByKeyRateAreTheReadmes) {
         EXPECT_EQ(rounded, figure) << keys << ": " << bytes_a_minute << " bytes a minute";
         ++rows;
     }
-    EXPECT_GE(rows, 2) << "the README has no table of recording sizes";
+    EXPECT_GE(rows, 2) << "docs/recordings.md has no table of recording sizes";
 }
 
 TEST_F(RunnerTest, ScriptFromStandardInput) {
