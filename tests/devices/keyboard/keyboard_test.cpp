@@ -21,7 +21,7 @@ TEST_F(KeyboardTest, TypeAheadHoldsFifteenKeysAndDropsTheRest) {
         keyboard_key_down(a, 0);
         keyboard_key_up(a);
     }
-    EXPECT_EQ(typed_count(), TYPEAHEAD_CAPACITY);
+    EXPECT_EQ(typed_count(), 15) << "the PC's buffer";
     EXPECT_EQ(poll_typeahead().length, 0);  // empty: returns at once
 }
 
