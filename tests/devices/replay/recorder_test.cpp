@@ -130,4 +130,17 @@ TEST_F(RecorderTest, AStopAskedDuringAWaitEndsAtTheNextPollOnItsPicture) {
     EXPECT_FALSE(recorder_stop_due(status));
 }
 
+// A clock read a whole day or more after the last is recorded in steps of
+// less than a day each, as the reader takes them, and replays every tick.
+TEST_F(RecorderTest, ADayOfTicksBetweenTwoReadingsIsRecordedAsTheReaderTakesIt) {
+    const std::int64_t day = TICKS_PER_DAY * COUNTS_PER_TICK;
+    recorder_poll();
+    recorder_clock(day);
+    recorder_finish(RecordingEnd::game_exit, 0, day);
+    std::int64_t ticks = 0;
+    for (const ReplayEvent& event : recording_events(parsed(recorder_bytes())))
+        if (event.kind == ReplayEventKind::tick) ticks += event.ticks;
+    EXPECT_EQ(ticks, TICKS_PER_DAY);
+}
+
 }  // namespace
