@@ -7,6 +7,7 @@
 #include "devices/keyboard/keyboard_host.h"
 #include "devices/replay/recorder.h"
 #include "devices/replay/replay_format.h"
+#include "devices/replay/replayer.h"
 #include "devices/screen/screen.h"
 #include "devices/screen/screen_host.h"
 #include "tests/support/recording_events.h"
@@ -141,6 +142,25 @@ TEST_F(RecorderTest, ADayOfTicksBetweenTwoReadingsIsRecordedAsTheReaderTakesIt) 
     for (const ReplayEvent& event : recording_events(parsed(recorder_bytes())))
         if (event.kind == ReplayEventKind::tick) ticks += event.ticks;
     EXPECT_EQ(ticks, TICKS_PER_DAY);
+}
+
+// Replaying, the time of day stays within the tick the recording has reached,
+// however far the host's own clock runs ahead or lags.
+TEST_F(RecorderTest, TheReplaysTimeOfDayStaysInTheRecordedTick) {
+    recorder_poll();
+    recorder_poll();
+    recorder_clock(COUNTS_PER_TICK);
+    recorder_finish(RecordingEnd::game_exit, 0, COUNTS_PER_TICK);
+    const Recording recording = parsed(recorder_bytes());
+    recorder_stop();
+    replayer_start(&recording);
+    ASSERT_EQ(replayer_poll(0), ReplayStep::play);
+    EXPECT_EQ(replayer_time_of_day(7), 7);
+    EXPECT_EQ(replayer_time_of_day(COUNTS_PER_TICK), COUNTS_PER_TICK - 1) << "the next tick is not recorded yet";
+    ASSERT_EQ(replayer_poll(COUNTS_PER_TICK), ReplayStep::play);
+    EXPECT_EQ(replayer_time_of_day(3), COUNTS_PER_TICK);
+    EXPECT_EQ(replayer_time_of_day(2 * COUNTS_PER_TICK), 2 * COUNTS_PER_TICK - 1);
+    replayer_stop();
 }
 
 }  // namespace
