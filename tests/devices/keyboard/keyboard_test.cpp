@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "devices/clock/clock.h"
 #include "devices/keyboard/key_table.h"
 #include "devices/keyboard/keyboard_host.h"
@@ -21,7 +23,7 @@ TEST_F(KeyboardTest, TypeAheadHoldsFifteenKeysAndDropsTheRest) {
         keyboard_key_down(a, 0);
         keyboard_key_up(a);
     }
-    EXPECT_EQ(typed_count(), TYPEAHEAD_CAPACITY);
+    EXPECT_EQ(typed_count(), 15) << "the PC's buffer";
     EXPECT_EQ(poll_typeahead().length, 0);  // empty: returns at once
 }
 
@@ -49,6 +51,21 @@ TEST_F(KeyboardTest, HeldKeyRepeatsAtTheTypematicRate) {
     }
     EXPECT_EQ(typed_count(), 7);
     EXPECT_EQ(read_scan_port(), 25 + 128);
+}
+
+TEST_F(KeyboardTest, RepeatsComeAtTheCountTheyAreDue) {
+    // 500 ms and 1/10.9 s of the 1193180 Hz timer, a repeat due at a count
+    // delivered at that count and not one before.
+    const Key a = *key_for_name("a");
+    const std::int64_t pressed = 1000;
+    keyboard_key_down(a, pressed);
+    EXPECT_EQ(typed_count(), 1);
+    EXPECT_EQ(keyboard_next_repeat(), pressed + 596590);
+    keyboard_update(pressed + 596589);
+    EXPECT_EQ(typed_count(), 0);
+    keyboard_update(pressed + 596590);
+    EXPECT_EQ(typed_count(), 1);
+    EXPECT_EQ(keyboard_next_repeat(), pressed + 596590 + 109466);
 }
 
 TEST_F(KeyboardTest, ScriptKeyNames) {

@@ -7,6 +7,7 @@
 #include "devices/keyboard/keyboard_host.h"
 #include "devices/replay/recorder.h"
 #include "devices/replay/replay_format.h"
+#include "devices/replay/replayer.h"
 #include "devices/screen/screen.h"
 #include "devices/screen/screen_host.h"
 #include "tests/support/recording_events.h"
@@ -128,6 +129,38 @@ TEST_F(RecorderTest, AStopAskedDuringAWaitEndsAtTheNextPollOnItsPicture) {
     EXPECT_TRUE(recorder_stop_asked(0, 0));
     EXPECT_TRUE(parsed(recorder_bytes()).finished);
     EXPECT_FALSE(recorder_stop_due(status));
+}
+
+// A clock read a whole day or more after the last is recorded in steps of
+// less than a day each, as the reader takes them, and replays every tick.
+TEST_F(RecorderTest, ADayOfTicksBetweenTwoReadingsIsRecordedAsTheReaderTakesIt) {
+    const std::int64_t day = TICKS_PER_DAY * COUNTS_PER_TICK;
+    recorder_poll();
+    recorder_clock(day);
+    recorder_finish(RecordingEnd::game_exit, 0, day);
+    std::int64_t ticks = 0;
+    for (const ReplayEvent& event : recording_events(parsed(recorder_bytes())))
+        if (event.kind == ReplayEventKind::tick) ticks += event.ticks;
+    EXPECT_EQ(ticks, TICKS_PER_DAY);
+}
+
+// Replaying, the time of day stays within the tick the recording has reached,
+// however far the host's own clock runs ahead or lags.
+TEST_F(RecorderTest, TheReplaysTimeOfDayStaysInTheRecordedTick) {
+    recorder_poll();
+    recorder_poll();
+    recorder_clock(COUNTS_PER_TICK);
+    recorder_finish(RecordingEnd::game_exit, 0, COUNTS_PER_TICK);
+    const Recording recording = parsed(recorder_bytes());
+    recorder_stop();
+    replayer_start(&recording);
+    ASSERT_EQ(replayer_poll(0), ReplayStep::play);
+    EXPECT_EQ(replayer_time_of_day(7), 7);
+    EXPECT_EQ(replayer_time_of_day(COUNTS_PER_TICK), COUNTS_PER_TICK - 1) << "the next tick is not recorded yet";
+    ASSERT_EQ(replayer_poll(COUNTS_PER_TICK), ReplayStep::play);
+    EXPECT_EQ(replayer_time_of_day(3), COUNTS_PER_TICK);
+    EXPECT_EQ(replayer_time_of_day(2 * COUNTS_PER_TICK), 2 * COUNTS_PER_TICK - 1);
+    replayer_stop();
 }
 
 }  // namespace

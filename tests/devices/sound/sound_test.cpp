@@ -141,4 +141,6 @@ TEST_F(PlayMusic, PlayerTicksEverySoundTickOfVirtualTime) {
     wait_ticks(600);
     EXPECT_EQ(speaker_tick_count(), 600u);
     EXPECT_EQ(speaker_clock(), 600 * UNITS_PER_SOUND_TICK);
+    // The player's ticks are the timer's 2048-count steps, 582.6 a second.
+    EXPECT_EQ(headless_now(), 600 * 2048);
 }
