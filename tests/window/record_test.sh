@@ -60,9 +60,14 @@ for _ in 1 2 3 4; do
     xdotool keydown p
     sleep 0.2
     xdotool keyup p
-    sleep 1
-    capture "$work/window.rgb"
-    paused_banner "$work/window.rgb" && { paused=yes; break; }
+    # Paused, the banner stays until P comes again, so the window is watched
+    # for it as long as a busy machine may take to draw it; the next P is
+    # pressed only once the game has plainly played on without pausing.
+    for _ in $(seq 50); do
+        capture "$work/window.rgb"
+        paused_banner "$work/window.rgb" && { paused=yes; break 2; }
+        sleep 0.2
+    done
 done
 [ "$paused" = yes ] || fail "the game does not stand still after P; the recording so far ends on $(state_so_far)"
 kill -0 "$game_pid" 2>/dev/null || fail "the game ended while recording: $(cat "$work/err")"
