@@ -3,9 +3,11 @@
 # the test's own (a null sink, a socket in a folder of its own) takes the
 # paddle's tune after each of a few silences, corked in between, and what its
 # sink plays is recorded from the sink's monitor. The test decides by what
-# was heard: every tune the program says it played through the stream must
-# be there, as a burst of sound between stretches of silence, and nothing
-# else; and on a machine however busy, some of them must have been. How
+# was heard: every tune the program says it played whole through the stream
+# must be there, as a burst of sound between stretches of silence, and
+# nothing beyond the tunes it played (one it joined late, the stream opening
+# slowly, may have had no sound left); and on a machine however busy, some
+# of them must have been played. How
 # promptly each first note reached the sink is printed beside, as a figure
 # (tools/sound_latency's report), not judged: that is for measuring.
 #   pulse_stream_test.sh SOUND_LATENCY
@@ -51,11 +53,17 @@ bursts=$(od -An -v -t d2 -w2 "$dir/sink.raw" | awk '
     END { print bursts + 0 }')
 outcomes=$(sed -n 's/^each tune (W heard whole, F faded in, S not heard): //p' "$dir/report.txt")
 played=$(tr -cd 'WF' <<<"$outcomes" | wc -c)
+whole=$(tr -cd 'W' <<<"$outcomes" | wc -c)
 echo "bursts of sound at the sink: $bursts; tunes the stream played: $played of $tunes ($outcomes)"
 grep -q "(0 failed)" "$dir/report.txt" || { echo "FAIL: the stream did not open"; exit 1; }
 [ "${#outcomes}" -eq "$tunes" ] || { echo "FAIL: the report does not list every tune"; exit 1; }
 [ "$played" -ge 1 ] || { echo "FAIL: the stream played none of the tunes"; exit 1; }
-[ "$bursts" -eq "$played" ] || { echo "FAIL: $bursts tunes reached the sink, where the stream played $played"; exit 1; }
+# A tune the stream joined late (F) may have had no sound left to play: its
+# last note already timed out unheard by the clock while the stream opened.
+if [ "$bursts" -lt "$whole" ] || [ "$bursts" -gt "$played" ]; then
+    echo "FAIL: $bursts tunes reached the sink, where the stream played $whole whole and $((played - whole)) joined late"
+    exit 1
+fi
 
 # Where each burst starts in the recording (ms, on the sink's own clock) less
 # when its play_music was called: about the same for every tune unless a
