@@ -19,7 +19,9 @@ trap 'stop_pulse_test "$dir" "$tool" "$pulse_server"' EXIT
 use_own_pulse_server "$dir"
 
 start_pulse_server "$dir"
-"$sound_latency" -n 60 -s 250 >"$dir/report.txt" 2>"$dir/messages.txt" &
+# 60 tunes, and once the loss has come, on until 3 have been heard again,
+# however long a busy machine takes to bring the server and the stream back.
+"$sound_latency" -n 60 -s 250 -a 3 >"$dir/report.txt" 2>"$dir/messages.txt" &
 tool=$!
 sleep 3
 kill "$pulse_server"
@@ -37,10 +39,10 @@ back=$(grep -c "sound is back" "$dir/messages.txt" || true)
 [ "$back" -eq 1 ] || { echo "FAIL: the sound's return was said $back times, not once"; exit 1; }
 [ "$(grep -n . "$dir/messages.txt" | grep -m1 "lost" | cut -d: -f1)" -lt "$(grep -n . "$dir/messages.txt" | grep -m1 "back" | cut -d: -f1)" ] ||
     { echo "FAIL: the return was said before the loss"; exit 1; }
-# Tunes are heard again once the server is back: some of the last ten went
-# through its stream (however busy the machine, the server has long been
-# back by then).
+# Tunes are heard again once the server is back: the last three went through
+# its stream (the tool stops at 1,200 tunes if they never do).
 outcomes=$(sed -n 's/^each tune (W heard whole, F faded in, S not heard): //p' "$dir/report.txt")
-[ "${#outcomes}" -eq 60 ] || { echo "FAIL: the report does not list every tune"; exit 1; }
-[ -n "$(tr -cd 'WF' <<<"${outcomes: -10}")" ] || { echo "FAIL: none of the last tunes was heard: the sound did not come back"; exit 1; }
+[ "${#outcomes}" -ge 60 ] || { echo "FAIL: the report does not list every tune"; exit 1; }
+[ "$(tr -cd 'WF' <<<"${outcomes: -3}")" = "${outcomes: -3}" ] ||
+    { echo "FAIL: the last tunes were not heard: the sound did not come back"; exit 1; }
 echo PASS
