@@ -1,7 +1,6 @@
 // The playback stream on the sound server through libpulse, on the sound
 // owner's own main loop. The stream is connected corked and stays connected:
-// playing uncorks it; silence lets it play out what it holds, then corks it
-// (a busy machine may play a tune's end late, never not at all). Corked, the
+// playing uncorks it, silence corks it and drops what it holds. Corked, the
 // server's sink may go idle and suspend, and the owner's thread sleeps in
 // poll with no timer.
 #include "devices/sdl/pulse_audio.h"
@@ -62,8 +61,7 @@ struct Pulse {
     bool ready = false;    // the stream is connected and warmed
     bool warming = false;  // connected, waiting for what its sink mixed ahead to play out
     pa_time_event* warmed = nullptr;
-    pa_operation* draining = nullptr;  // played out before it is corked
-    bool failed = false;               // the connection or the stream failed
+    bool failed = false;  // the connection or the stream failed
     bool corked = true;
     std::uint32_t request_bytes = REQUEST_BYTES;  // while playing
 };
@@ -185,11 +183,6 @@ void on_context_state(pa_context* context, void*) {
 }
 
 void close_all() {
-    if (pulse.draining) {
-        pa_operation_cancel(pulse.draining);
-        pa_operation_unref(pulse.draining);
-    }
-    pulse.draining = nullptr;
     if (pulse.stream) {
         pa_stream_set_write_callback(pulse.stream, nullptr, nullptr);
         pa_stream_set_state_callback(pulse.stream, nullptr, nullptr);
@@ -231,11 +224,6 @@ OutputState state() {
 
 void play() {
     if (!pulse.stream) return;
-    if (pulse.draining) {
-        pa_operation_cancel(pulse.draining);
-        pa_operation_unref(pulse.draining);
-        pulse.draining = nullptr;
-    }
     pulse.corked = false;
     // What the server asked for while corked is filled now, so that the
     // stream starts with the next note rather than with silence.
@@ -245,25 +233,16 @@ void play() {
     set_requests(pulse.request_bytes);
 }
 
-// Drained: all that was written has been played; the stream is corked,
-// nothing left in it.
-void on_drained(pa_stream* stream, int, void*) {
-    if (pulse.draining) pa_operation_unref(pulse.draining);
-    pulse.draining = nullptr;
-    if (!pulse.corked) return;
-    finish(pa_stream_cork(stream, 1, nullptr, nullptr));
-    finish(pa_stream_flush(stream, nullptr, nullptr));
-    set_requests(CORKED_REQUEST_BYTES);
-}
-
-// Nothing more is written, and once the server has played what it holds
-// (on a busy machine that may take a while) the stream is corked: a tune's
-// end is never dropped unheard.
+// The owner pauses 150 ms after the last sound, when what the stream holds
+// (50 ms from fill to play) is silence unless the server runs more than
+// 100 ms late; so it is dropped, not drained: a drain costs the server a
+// fifth more wake-ups where sounds come and go.
 void pause() {
-    if (!pulse.stream || pulse.draining) return;
+    if (!pulse.stream) return;
     pulse.corked = true;
-    pulse.draining = pa_stream_drain(pulse.stream, on_drained, nullptr);
-    if (!pulse.draining) on_drained(pulse.stream, 0, nullptr);
+    finish(pa_stream_cork(pulse.stream, 1, nullptr, nullptr));
+    finish(pa_stream_flush(pulse.stream, nullptr, nullptr));
+    set_requests(CORKED_REQUEST_BYTES);
 }
 
 void close() { close_all(); }
