@@ -64,6 +64,8 @@ for _ in 1 2 3 4; do
     # for it as long as a busy machine may take to draw it; the next P is
     # pressed only once the game has plainly played on without pausing.
     for _ in $(seq 50); do
+        kill -0 "$game_pid" 2>/dev/null ||
+            fail "the game ended before it was paused (a menu tap taken twice?); the recording ends on $(state_so_far)"
         capture "$work/window.rgb"
         paused_banner "$work/window.rgb" && { paused=yes; break 2; }
         sleep 0.2
