@@ -82,12 +82,13 @@ check_picture() {
         "$work/stable.txt" "$work/window.txt" >"$work/mismatches.txt"
 }
 # Waits up to 5 s for the window to show the game's picture exactly. Up
-# first: at the title's first item it moves nothing and starts the title's
-# 15 s afresh, so that however slowly a busy machine takes the test through
-# its steps, the demonstration never starts in the middle of them.
+# first, held long enough for a busy machine's game to read it: at the
+# title's first item it moves nothing, however often it is read, and starts
+# the title's 15 s afresh, so that however slowly the test goes through its
+# steps the demonstration never starts in the middle of them.
 expect_picture() {
     local shown=no
-    xdotool key Up || fail "could not press Up"
+    xdotool keydown Up sleep 0.3 keyup Up || fail "could not press Up"
     for _ in $(seq 25); do
         check_picture && { shown=yes; break; }
         sleep 0.2
