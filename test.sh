@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds PlinkVORT (installing what it needs) and runs every check and test,
 # one line per phase with its time:
-#   checks         tools/check.sh: formatting, shellcheck, ESLint, layers, tables, clang-tidy
+#   checks         tools/check.sh: formatting, shellcheck, ESLint, layers, doc paths, tables, clang-tidy
 #   build          the Release configuration, as users build it, with GCC and
 #                  warnings as errors (build/)
 #   tests          every test of that build (ctest)
@@ -130,7 +130,7 @@ gtest_phase() {  # NAME START LOG PROGRAM...
 checks() { cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DPLINKVORT_WERROR=ON && tools/check.sh build; }
 start=$SECONDS
 if logged build/logs/checks.log checks; then
-  report checks "$start" 0 "clean: formatting, shellcheck, ESLint, layers, tables, clang-tidy" build/logs/checks.log
+  report checks "$start" 0 "clean: formatting, shellcheck, ESLint, layers, doc paths, tables, clang-tidy" build/logs/checks.log
 else
   failed_checks=$(sed -n 's/^checks failed: //p' build/logs/checks.log | tail -1)
   report checks "$start" 1 "FAILED: ${failed_checks:-see the log}" build/logs/checks.log
