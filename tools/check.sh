@@ -2,7 +2,8 @@
 # The project's static checks, run by ./test.sh before the tests:
 #   formatting (.clang-format), shellcheck on every shell script, ESLint on
 #   every JavaScript file (its code and its layout), the include directions
-#   between the folders (tools/check-layers.py), the generated tables against
+#   between the folders (tools/check-layers.py), the file paths the documents
+#   name (tools/check-doc-paths.py), the generated tables against
 #   what tools/generate_tables.py writes, and clang-tidy (.clang-tidy) over
 #   every source the build compiles.
 #   tools/check.sh [BUILD_DIR]   - BUILD_DIR holds compile_commands.json (default: build)
@@ -46,6 +47,13 @@ fi
 
 echo "== layers"
 if tools/check-layers.py; then echo "layers: every include follows the layers of HACKING.md"; else failed+=(layers); fi
+
+echo "== doc paths"
+if tools/check-doc-paths.py; then
+  echo "doc paths: every file README.md, HACKING.md and docs/ name is in the tree"
+else
+  failed+=(doc-paths)
+fi
 
 echo "== tables"
 work=$(mktemp -d)

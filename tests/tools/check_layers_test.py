@@ -1,25 +1,17 @@
 #!/usr/bin/env python3
 """tools/check-layers.py on small trees made for each case: the faults it must
 find, and the trees it must pass."""
-import subprocess
-import sys
-import tempfile
 import unittest
 from pathlib import Path
+
+from git_tree import run_on_tree
 
 CHECK = Path(__file__).resolve().parents[2] / "tools" / "check-layers.py"
 
 
 def check(files):
     """Runs the check on a git tree holding `files` (path -> text): (status, output)."""
-    with tempfile.TemporaryDirectory() as root:
-        for path, text in files.items():
-            (Path(root) / path).parent.mkdir(parents=True, exist_ok=True)
-            (Path(root) / path).write_text(text)
-        subprocess.run(["git", "init", "-q", root], check=True)
-        subprocess.run(["git", "-C", root, "add", "."], check=True)
-        done = subprocess.run([sys.executable, str(CHECK), root], capture_output=True, text=True)
-        return done.returncode, done.stdout
+    return run_on_tree(CHECK, files)
 
 
 # A host and the web host's bridge, as the tree has them.
