@@ -151,8 +151,15 @@ void run_sound_thread(pa_mainloop* loop) {
         publish();
         const int timeout_us =
             next == OWNER_FOREVER ? -1 : static_cast<int>(std::clamp<std::int64_t>((next - now) / 1000, 0, 1000000));
-        if (pa_mainloop_prepare(loop, timeout_us) < 0 || pa_mainloop_poll(loop) < 0 || pa_mainloop_dispatch(loop) < 0)
-            break;
+        if (pa_mainloop_prepare(loop, timeout_us) < 0) break;
+        // Preparing empties the loop's wake-up pipe, so mail posted since it
+        // was taken above would not wake the poll: such mail wakes it here,
+        // where a wake-up stays until the poll has seen it.
+        {
+            std::lock_guard<std::mutex> hold(mail.lock);
+            if (mail.closing || mail.notes || mail.suspended != suspended) pa_mainloop_wakeup(loop);
+        }
+        if (pa_mainloop_poll(loop) < 0 || pa_mainloop_dispatch(loop) < 0) break;
         publish();
     }
     sound_owner_stop();
