@@ -14,7 +14,9 @@
 //    held only to read or write them: never while calling out, never while
 //    the other thread waits for something else.
 //  - In this order: the mail is written, then the sound thread woken; the
-//    ticks and counts are written, then the game thread woken.
+//    ticks and counts are written, then the game thread woken. Preparing the
+//    main loop empties its wake-up pipe, so the sound thread looks at the
+//    mail again once prepared and wakes its own poll for any that came.
 //  - Should the sound thread stop answering (a driver holding it inside a
 //    call), the game does not wait for it: after STUCK without a tick while
 //    notes wait, the game thread takes the speaker from the owner for good
