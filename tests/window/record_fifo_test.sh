@@ -3,7 +3,8 @@
 # reading the FIFO the game still opens and closes at once, saying once that
 # nothing reads it; a reader that comes later gets the recording from its
 # start, which replays; a reader that stops reading never holds the game,
-# which ends when its window is closed and says what was not taken.
+# which ends when its window is closed and says what was not taken; and a
+# recording onto /dev/full is said, with its reason, and ends with status 2.
 #   record_fifo_test.sh PLINKVORT CLOSE_WINDOW PLINKVORT_HEADLESS
 set -uo pipefail
 game=$1
@@ -57,4 +58,12 @@ game_pid=""
 kill -CONT "$reader"
 kill "$reader" 2>/dev/null
 reader=""
+# A device that takes nothing: the game plays on, says once what failed and
+# why, and ends with status 2 when its window is closed.
+start_game --record /dev/full
+for _ in $(seq 100); do grep -q "cannot write the recording" "$work/err" && break; sleep 0.1; done
+"$close_window" "$window" || fail "could not send the close request"
+expect_exit "its window was closed, recording onto /dev/full" 2
+[ "$(grep -cxF "plinkvort: cannot write the recording: cannot write '/dev/full': No space left on device" "$work/err")" -eq 1 ] ||
+    fail "the failed recording onto /dev/full was not said once with its reason: $(cat "$work/err")"
 echo "FIFO recording test passed"
