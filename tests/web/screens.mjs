@@ -16,10 +16,11 @@ export const titleAt = (downs) => titles[downs] ??=
 // Moves the title's menu to `item` (0 Start Game, 1 Options, 2 Exit) by short
 // taps of Down or Up, looking after each which item the page shows chosen. A
 // tap that a busy browser let go late may move the menu twice, as a held key
-// does; the next tap then goes the other way, so that no timing of the
-// machine's decides where the menu ends.
+// does, or pass unseen, as a tap too short for the game does; the next tap
+// then goes the other way, or again, so that no timing of the machine's
+// decides where the menu ends.
 export async function chooseTitleItem(page, item, what) {
-  for (let attempt = 0; attempt < 12; ++attempt) {
+  for (let attempt = 0; attempt < 40; ++attempt) {
     const canvas = await canvasPixels(page);
     const shown = [0, 1, 2].findIndex((i) => differences(canvas, titleAt(i)).count === 0);
     if (shown === item) return;
