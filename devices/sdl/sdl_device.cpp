@@ -4,7 +4,6 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <cstdio>
 
 #include "devices/sdl/alsa_messages.h"
@@ -18,9 +17,9 @@ namespace {
 // then, and a note queued while one plays within 43 ms.
 constexpr int FRAMES = SDL_DEVICE_FRAMES;
 constexpr int QUEUE_FRAMES = 4 * FRAMES;
-// The queue is topped up when half of it is left, and at least this often.
+// How often the queue is topped up while the device plays: 10 ms, a quarter
+// of its depth.
 constexpr std::int64_t SERVE_STEP = 10000000;
-constexpr std::int64_t NS_PER_FRAME = 1000000000 / SAMPLE_RATE;
 
 struct Device {
     void (*fill)(std::int16_t*, int) = nullptr;
@@ -95,16 +94,15 @@ void close() {
 
 std::int64_t serve(std::int64_t now) {
     if (device.id == 0) return now + SERVE_STEP;
-    int queued = static_cast<int>(SDL_GetQueuedAudioSize(device.id) / sizeof(std::int16_t));
+    const int queued = static_cast<int>(SDL_GetQueuedAudioSize(device.id) / sizeof(std::int16_t));
     const int wanted = QUEUE_FRAMES - queued;
     // Only whole halves of a buffer: a device that has stopped taking
     // samples asks for none.
     if (wanted >= FRAMES / 2) {
         device.fill(device.samples, wanted);
         SDL_QueueAudio(device.id, device.samples, static_cast<Uint32>(wanted * sizeof(std::int16_t)));
-        queued = QUEUE_FRAMES;
     }
-    return now + std::min(SERVE_STEP, queued / 2 * NS_PER_FRAME);
+    return now + SERVE_STEP;
 }
 
 const char* why() { return device.why; }
