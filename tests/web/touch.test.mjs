@@ -36,6 +36,17 @@ function banner(shot) {
 }
 const pausedBanner = () => banner(paused());
 
+// The spare balls on the status bar: ball images from (250, 0), 9 pixels
+// apart, each centre off the wall's colour.
+async function spareBalls(page) {
+  const canvas = await canvasPixels(page);
+  const at = (x, y) => canvas.rgba.subarray((y * canvas.width + x) * 4, (y * canvas.width + x) * 4 + 3).join();
+  const wall = at(4, 100);
+  let spares = 0;
+  while (spares < 6 && at(254 + 9 * spares, 4) !== wall) ++spares;
+  return spares;
+}
+
 // A phone's page on the options screen, reached by touch alone.
 async function optionsByTouch() {
   const page = await openPhone();
@@ -126,8 +137,21 @@ test('a journey by touch alone: Options and back, a game, the paddle held, pause
   await page.waitForTimeout(100);
 
   await touchTap(page, fingers, 'Pause');
-  await touchTap(page, fingers, 'Quit');
-  await waitForPicture(page, banner(quitting()), 'the quit prompt');
+  // The paddle was held right until the pause: a ball lost between the taps
+  // takes Quit with it, as the lost ball's tune and "Get Ready!" read no key.
+  // Only then, seen by a spare ball gone from the status bar, is Quit tapped
+  // again.
+  for (let spares = await spareBalls(page); ;) {
+    await touchTap(page, fingers, 'Quit');
+    try {
+      await waitForPicture(page, banner(quitting()), 'the quit prompt');
+      break;
+    } catch (error) {
+      const now = await spareBalls(page);
+      if (now === spares) throw error;
+      spares = now;
+    }
+  }
   await touchTap(page, fingers, 'Yes');
   await waitForPicture(page, titleScreen(), 'the title screen after quitting');
   assert.deepEqual(page.errors, []);
