@@ -3,7 +3,7 @@
 // titleScreen).
 import assert from 'node:assert/strict';
 import {
-  canvasPixels, differences, headlessShots, shotTimes as times, stablePicture, tap, waitForPicture,
+  PICTURE_PATIENCE_MS, canvasPixels, differences, headlessShots, shotTimes as times, stablePicture, tap, waitForPicture,
 } from './support.mjs';
 
 // "Get Ready!" with the status bar, the bricks and the paddle at the serve.
@@ -39,7 +39,7 @@ export async function waitForServe(page) {
   const text = ready.pixels.filter(
     (i) => ready.indices[i] === 15 && Math.floor(i / 320) > 140 && Math.floor(i / 320) < 160);
   assert.ok(text.length > 50, 'the Get Ready! shot has its white text');
-  const until = Date.now() + 3000;
+  const until = Date.now() + PICTURE_PATIENCE_MS;
   while (Date.now() < until) {
     const canvas = await canvasPixels(page);
     if (text.every((i) => canvas.rgba[i * 4] !== 255 || canvas.rgba[i * 4 + 1] !== 255)) return;

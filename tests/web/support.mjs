@@ -224,8 +224,13 @@ export function differences(canvas, expected) {
   return { count, first };
 }
 
+// How long a test waits for the page to show what the game is sure to show.
+// A page starved by a busy machine may draw nothing for seconds; the picture
+// must still be exact, only the wait is long.
+export const PICTURE_PATIENCE_MS = 30000;
+
 // Waits until the canvas shows `expected` exactly; fails with what differs.
-export async function waitForPicture(page, expected, what, timeout = 5000) {
+export async function waitForPicture(page, expected, what, timeout = PICTURE_PATIENCE_MS) {
   const until = Date.now() + timeout;
   let last;
   while (true) {

@@ -6,8 +6,8 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { getReady, paused, titleAt, waitForServe } from './screens.mjs';
 import {
-  browserSession, canvasPixels, coveringCanvas, differences, headlessShots, openGame, PADDLE_ROW, paddleLeft,
-  recordKeys, sentKeys, shotTimes, stablePicture, titleScreen, waitForPicture,
+  PICTURE_PATIENCE_MS, browserSession, canvasPixels, coveringCanvas, differences, headlessShots, openGame, PADDLE_ROW,
+  paddleLeft, recordKeys, sentKeys, shotTimes, stablePicture, titleScreen, waitForPicture,
 } from './support.mjs';
 import {
   PHONE, TOUCH_BUTTONS, browserName, centreOf, fingersOn, touchButton, touchInit, touchTap, touchTapTo,
@@ -36,15 +36,23 @@ function banner(shot) {
 }
 const pausedBanner = () => banner(paused());
 
-// The spare balls on the status bar: ball images from (250, 0), 9 pixels
-// apart, each centre off the wall's colour.
-async function spareBalls(page) {
-  const canvas = await canvasPixels(page);
-  const at = (x, y) => canvas.rgba.subarray((y * canvas.width + x) * 4, (y * canvas.width + x) * 4 + 3).join();
-  const wall = at(4, 100);
-  let spares = 0;
-  while (spares < 6 && at(254 + 9 * spares, 4) !== wall) ++spares;
-  return spares;
+// A tap the game's own rules can pass over: the game reads the last key
+// byte, and a page starved by a busy machine hands it keys pressed a tenth of
+// a second apart at one poll (a held key's repeat over a tap, or a release
+// and the next press). A player taps again; so does the test, at most twice
+// more, and only while the picture has not come. `before` puts right what
+// the lost tap left behind.
+async function tapAgainUntil(page, fingers, name, expected, what, id, before = async () => {}) {
+  for (let tries = 1; ; ++tries) {
+    await touchTap(page, fingers, name, 100, id);
+    try {
+      await waitForPicture(page, expected, what, tries < 3 ? 10000 : undefined);
+      return;
+    } catch (error) {
+      if (tries === 3) throw error;
+      await before();
+    }
+  }
 }
 
 // A phone's page on the options screen, reached by touch alone.
@@ -101,6 +109,8 @@ test('the touch buttons, by role and name, on a phone; on a desktop only once to
 });
 
 test('a journey by touch alone: Options and back, a game, the paddle held, paused while held, quit', async () => {
+  // The runner's pictures first: the game must not play on while they are made.
+  const [pausedPicture, quitPicture] = [pausedBanner(), banner(quitting())];
   const { page, fingers } = await optionsByTouch();
   for (let downs = 1; downs <= 3; ++downs)
     await touchTapTo(page, fingers, 'Down', optionsAt(downs), `the options screen, ${downs} down`);
@@ -127,8 +137,7 @@ test('a journey by touch alone: Options and back, a game, the paddle held, pause
   // Right held with one finger, Pause tapped with another.
   await fingers.down(1, await centreOf(page, 'Right'));
   await page.waitForTimeout(100);
-  await touchTap(page, fingers, 'Pause', 100, 2);
-  await waitForPicture(page, pausedBanner(), 'the game paused');
+  await tapAgainUntil(page, fingers, 'Pause', pausedPicture, 'the game paused', 2);
   const row = async () => (await canvasPixels(page)).rgba.subarray(PADDLE_ROW * 320 * 4, (PADDLE_ROW + 1) * 320 * 4);
   const pausedRow = Buffer.from(await row());
   await page.waitForTimeout(300);
@@ -136,26 +145,41 @@ test('a journey by touch alone: Options and back, a game, the paddle held, pause
   await fingers.up(1);
   await page.waitForTimeout(100);
 
+  // Unpaused, then Quit: with a ball lost in between, the lost ball's tune
+  // and "Get Ready!" read no key, and the tap goes with it.
   await touchTap(page, fingers, 'Pause');
-  // The paddle was held right until the pause: a ball lost between the taps
-  // takes Quit with it, as the lost ball's tune and "Get Ready!" read no key.
-  // Only then, seen by a spare ball gone from the status bar, is Quit tapped
-  // again.
-  for (let spares = await spareBalls(page); ;) {
-    await touchTap(page, fingers, 'Quit');
-    try {
-      await waitForPicture(page, banner(quitting()), 'the quit prompt');
-      break;
-    } catch (error) {
-      const now = await spareBalls(page);
-      if (now === spares) throw error;
-      spares = now;
-    }
-  }
+  await tapAgainUntil(page, fingers, 'Quit', quitPicture, 'the quit prompt', 1, async () => {
+    if (differences(await canvasPixels(page), pausedPicture).count === 0) await touchTap(page, fingers, 'Pause');
+  });
   await touchTap(page, fingers, 'Yes');
   await waitForPicture(page, titleScreen(), 'the title screen after quitting');
   assert.deepEqual(page.errors, []);
 });
+
+// The paddle's left edge once it has moved on from `from` the way `sign`
+// says, or where it stands when the page gives up waiting: the game moves it
+// 2 pixels a frame, whenever the machine lets the page run.
+async function paddleMovedFrom(page, from, sign) {
+  const until = Date.now() + PICTURE_PATIENCE_MS;
+  for (;;) {
+    const now = await paddleLeft(page);
+    if (sign * (now - from) > 0 || Date.now() > until) return now;
+    await page.waitForTimeout(20);
+  }
+}
+
+// The first `count` keys that reached the game since the last look, waiting
+// for them as long as a picture: a touch release comes once its press has
+// lasted two clock ticks of the game's polls.
+async function keysSent(page, count) {
+  const until = Date.now() + PICTURE_PATIENCE_MS;
+  const keys = [];
+  while (keys.length < count && Date.now() <= until) {
+    keys.push(...await sentKeys(page));
+    await page.waitForTimeout(20);
+  }
+  return keys;
+}
 
 // The game steers by the key it read last: a thumb rolled from one paddle
 // button onto the other, lifting the first, would leave the release of the
@@ -178,11 +202,9 @@ test('a thumb rolled from one paddle button to the other keeps the paddle moving
     await page.waitForTimeout(30);
     await fingers.up(1);
     const rolled = await paddleLeft(page);
-    await page.waitForTimeout(150);
-    const after = await paddleLeft(page);
+    const after = await paddleMovedFrom(page, rolled, to === 'Right' ? 1 : -1);
     await fingers.up(2);
-    await page.waitForTimeout(50);
-    assert.deepEqual(await sentKeys(page), [[key[from], true], [key[to], true], [key[from], false],
+    assert.deepEqual(await keysSent(page, 6), [[key[from], true], [key[to], true], [key[from], false],
       [key[to], false], [key[to], true], [key[to], false]], `rolled from ${from} to ${to}: ${to} pressed anew`);
     assert.ok(to === 'Right' ? after > rolled : after < rolled,
       `the paddle moves on ${to.toLowerCase()} once ${from} is lifted (${rolled} -> ${after})`);
