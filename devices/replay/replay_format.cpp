@@ -348,7 +348,7 @@ bool check_recording(const std::uint8_t* data, std::size_t size, Recording& reco
                 // The rest of the header is the set, no larger than the block.
                 std::size_t fault = 0;
                 const std::string problem =
-                    level_set_problem(payload.data + payload.at, payload.size - payload.at, fault);
+                    recorded_level_set_problem(payload.data + payload.at, payload.size - payload.at, fault);
                 if (!problem.empty()) {
                     reason = "it is damaged (" + problem + " " + at_byte(payload_at + payload.at + fault) + ")";
                     return false;
@@ -369,7 +369,7 @@ bool check_recording(const std::uint8_t* data, std::size_t size, Recording& reco
 
 }  // namespace
 
-std::string level_set_problem(const std::uint8_t* data, std::size_t size, std::size_t& at) {
+std::string recorded_level_set_problem(const std::uint8_t* data, std::size_t size, std::size_t& at) {
     at = 0;
     if (size == 0) return "a set of levels without its count";
     const std::size_t levels = data[0];

@@ -123,7 +123,7 @@ struct RecordingWriter {
 // `data`, or `bytes` themselves. On failure `reason` says why, in words that
 // follow "cannot replay 'FILE': ": "it is not a PlinkVORT recording", "it is
 // truncated ...", "it is damaged ...", "it is of recording format N ...".
-// A set of levels in the header is checked as level_set_problem checks it.
+// A set of levels in the header is checked as recorded_level_set_problem checks it.
 bool parse_recording(const std::uint8_t* data, std::size_t size, Recording& recording, std::string& reason);
 bool parse_recording(std::vector<std::uint8_t> bytes, Recording& recording, std::string& reason);
 
@@ -139,7 +139,7 @@ std::string recording_size_problem(const std::uint8_t* head, std::size_t head_si
 // of 1 to 255, then that many levels of RECORDED_LEVEL_CELLS cells, each
 // cell 0 or a colour that draws a brick (never 3, the wall's, nor 198, the
 // background's), at least one brick a level.
-std::string level_set_problem(const std::uint8_t* data, std::size_t size, std::size_t& at);
+std::string recorded_level_set_problem(const std::uint8_t* data, std::size_t size, std::size_t& at);
 
 // Whether this program can replay it: the same game behaviour, whatever the
 // program version. On refusal `reason` names the recording's program version.

@@ -87,7 +87,7 @@ Events events_from(const std::uint8_t* data, std::size_t size, std::vector<bool>
             set.push_back(cell % RECORDED_LEVEL_CELLS == 0 ? 1 : colour == 3 || colour == 198 ? 0 : colour);
         }
         std::size_t at = 0;
-        require(level_set_problem(set.data(), set.size(), at).empty());
+        require(recorded_level_set_problem(set.data(), set.size(), at).empty());
     }
     std::uint64_t poll = 0;
     std::int64_t ticks = 0;

@@ -439,7 +439,7 @@ TEST(RecordingLevelsTest, ADamagedSetIsRefusedWithTheReason) {
         EXPECT_FALSE(parse_recording(bytes.data(), bytes.size(), read, reason));
         EXPECT_EQ(reason, c.reason);
         std::size_t at = 0;
-        EXPECT_EQ(level_set_problem(set.data(), set.size(), at).empty(), c.format == 1);
+        EXPECT_EQ(recorded_level_set_problem(set.data(), set.size(), at).empty(), c.format == 1);
     }
     // The good set itself reads.
     const std::vector<std::uint8_t> bytes = file_of(2, level_set(2));
