@@ -6,6 +6,16 @@
 constexpr int16 END_MARKER = -1;
 constexpr int16 EMPTY_CELL = 0;
 
+namespace {
+
+// The data load_level reads: the program's choice, set once before the game
+// starts, never during play.
+const int16* level_data = LEVEL_DATA;
+
+}  // namespace
+
+void use_level_data(const int16* data) { level_data = data ? data : LEVEL_DATA; }
+
 void rewind_levels() { game.level_position = 0; }
 
 // Reads on from wherever the previous level ended; meeting the end marker
@@ -13,7 +23,7 @@ void rewind_levels() { game.level_position = 0; }
 void load_level() {
     int16 i = 1;
     while (i <= BRICK_CELLS) {
-        game.bricks[i] = LEVEL_DATA[game.level_position++];
+        game.bricks[i] = level_data[game.level_position++];
         if (game.bricks[i] == END_MARKER) {
             rewind_levels();
             i = 1;

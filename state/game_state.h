@@ -26,7 +26,9 @@ struct GameState {
     int16 left_key;
     int16 speed;
     int16 bricks[BRICK_CELLS + 1];  // indices 1 to 180; 0 unused
-    int16 level_position;           // read position in the level data
+    // Read position in the level data: unsigned, as a set of 255 levels
+    // (45,901 values) reaches past the largest int16.
+    std::uint16_t level_position;
     BlockImage ball_image;
     BlockImage paddle_image;
     int16 pace_counter;

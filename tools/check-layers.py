@@ -21,6 +21,8 @@ Layers, from the bottom up:
                        ball       collisions and scoring
                        screens    big text, menus, prompts, attract mode
                        game       start-up, the play loop and the main loop
+  levels_file/       level sets as files: the devices the game calls, the game
+                     folders and its own folder
   programs/          may include everything above; nothing includes it but
                      tests/ and bench/
 On top of the folder rules, no two source files may reach each other, so no
@@ -44,6 +46,7 @@ from pathlib import Path
 # the folders before it.
 GAME = ["state", "input", "playfield", "ball", "screens", "game"]
 HOSTS = {"sdl", "headless", "web"}
+LEVEL_FILES = "levels_file"
 DRIVER = "host_driver"
 # Headers whose functions the host linked into the program defines, for the
 # layers below it to call.
@@ -87,6 +90,12 @@ def why_not(src, dst):
             reach = ", ".join(f"{g}/" for g in below) if below else "no other game folder"
             return f"{d_sub}/ is above {s_sub}/ in the game's layers ({s_sub}/ may include {reach})"
         return "game code includes only the devices and the game folders"
+    if s == LEVEL_FILES:
+        if d == "device":
+            return "the level files never call a host" if dst == "devices/host.h" else None
+        if d in ("game", LEVEL_FILES):
+            return None
+        return "the level files include only the devices, the game folders and their own folder"
     if s == "programs":
         return "programs never include tests or benchmarks" if d in ("tests", "bench") else None
     return None  # tests/, bench/ and tools/ may use anything

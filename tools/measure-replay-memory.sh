@@ -14,6 +14,7 @@
 #   ticks         one-byte clock ticks, 30 days of them at the first poll
 #   keys          a key going down and up, two bytes each
 #   small_blocks  blocks of one event each, six bytes a block
+#   levels        repeats after a header with a set of 255 levels (format 2)
 #   damaged       repeats whose last block fails its checksum: read whole,
 #                 then refused
 #   behaviour     repeats of another game behaviour: read whole, then refused
@@ -56,7 +57,7 @@ trap cleanup EXIT
 behaviour=$(sed -n 's/^constexpr std::uint32_t GAME_BEHAVIOUR_VERSION = \([0-9]*\);/\1/p' game/behaviour_version.h)
 [ -n "$behaviour" ] || { echo "$0: cannot find GAME_BEHAVIOUR_VERSION" >&2; exit 2; }
 
-kinds=(repeats ticks keys small_blocks damaged behaviour too_large)
+kinds=(repeats ticks keys small_blocks levels damaged behaviour too_large)
 python3 - "$work" "$behaviour" "${kinds[@]}" <<'EOF'
 import struct, sys, zlib
 
@@ -78,9 +79,11 @@ def block(payload):
     head = varint(len(payload)) + payload
     return head + struct.pack('<I', zlib.crc32(head))
 
-def start(version):
+def start(version, levels=0):
     header = varint(version) + varint(5) + b'1.0.0' + varint(43200 * TIMER_HZ)
-    return bytearray(b'\x89PLVR\r\n\x1a\x01' + block(header))
+    if levels:
+        header += bytes([levels]) + b'\x01' * (180 * levels)
+    return bytearray(b'\x89PLVR\r\n\x1a' + bytes([2 if levels else 1]) + block(header))
 
 def fill(out, unit, limit=LARGEST_RECORDING, most=None):
     # Blocks of `unit` repeated, the file at most `limit` bytes, at most `most` units.
@@ -115,6 +118,8 @@ for kind in kinds:
         data = start(behaviour)
         one = block(b'\x80')
         data += one * ((LARGEST_RECORDING - len(data)) // len(one))
+    elif kind == 'levels':
+        data = fill(start(behaviour, 255), b'\x80')
     elif kind == 'damaged':
         data = repeats()
         data[-1] ^= 1

@@ -94,9 +94,12 @@ void remember(KeySlots& slots, Key key) {
 
 }  // namespace
 
+// The header, a set of the most levels in it, fits one block.
+static_assert(16 + LONGEST_PROGRAM_VERSION + 1 + MOST_RECORDED_LEVELS * RECORDED_LEVEL_CELLS <= LARGEST_BLOCK);
+
 void RecordingWriter::start(const RecordingHeader& header) {
     bytes.assign(RECORDING_MAGIC, RECORDING_MAGIC + sizeof RECORDING_MAGIC);
-    bytes.push_back(RECORDING_FORMAT);
+    bytes.push_back(header.level_set.empty() ? RECORDING_FORMAT : RECORDING_FORMAT_WITH_LEVELS);
     std::vector<std::uint8_t> payload;
     put_varint(payload, header.behaviour);
     std::size_t length = std::min(header.program_version.size(), LONGEST_PROGRAM_VERSION);
@@ -104,6 +107,7 @@ void RecordingWriter::start(const RecordingHeader& header) {
     payload.insert(payload.end(), header.program_version.begin(),
                    header.program_version.begin() + static_cast<long>(length));
     put_varint(payload, static_cast<std::uint64_t>(header.start_of_day));
+    payload.insert(payload.end(), header.level_set.begin(), header.level_set.end());
     put_block(bytes, payload);
     block.clear();
     last_poll = 0;
@@ -288,9 +292,10 @@ bool check_recording(const std::uint8_t* data, std::size_t size, Recording& reco
         reason = "it is truncated (it ends before its header)";
         return false;
     }
-    if (data[magic] != RECORDING_FORMAT) {
-        reason = "it is of recording format " + std::to_string(data[magic]) + "; this program reads format " +
-                 std::to_string(RECORDING_FORMAT);
+    const std::uint8_t format = data[magic];
+    if (format != RECORDING_FORMAT && format != RECORDING_FORMAT_WITH_LEVELS) {
+        reason = "it is of recording format " + std::to_string(format) + "; this program reads formats " +
+                 std::to_string(RECORDING_FORMAT) + " and " + std::to_string(RECORDING_FORMAT_WITH_LEVELS);
         return false;
     }
     std::size_t at = magic + 1;
@@ -335,9 +340,20 @@ bool check_recording(const std::uint8_t* data, std::size_t size, Recording& reco
                 for (char c : h.program_version) read = read && c > ' ' && c < 0x7F;
             }
             if (!read || !payload.varint(start) || start >= static_cast<std::uint64_t>(COUNTS_PER_DAY) ||
-                payload.at != payload.size) {
+                (format == RECORDING_FORMAT && payload.at != payload.size)) {
                 reason = "it is damaged (a bad header " + at_byte(block_at) + ")";
                 return false;
+            }
+            if (format == RECORDING_FORMAT_WITH_LEVELS) {
+                // The rest of the header is the set, no larger than the block.
+                std::size_t fault = 0;
+                const std::string problem =
+                    recorded_level_set_problem(payload.data + payload.at, payload.size - payload.at, fault);
+                if (!problem.empty()) {
+                    reason = "it is damaged (" + problem + " " + at_byte(payload_at + payload.at + fault) + ")";
+                    return false;
+                }
+                h.level_set.assign(payload.data + payload.at, payload.data + payload.size);
             }
             h.behaviour = static_cast<std::uint32_t>(behaviour);
             h.start_of_day = static_cast<std::int64_t>(start);
@@ -352,6 +368,38 @@ bool check_recording(const std::uint8_t* data, std::size_t size, Recording& reco
 }
 
 }  // namespace
+
+std::string recorded_level_set_problem(const std::uint8_t* data, std::size_t size, std::size_t& at) {
+    at = 0;
+    if (size == 0) return "a set of levels without its count";
+    const std::size_t levels = data[0];
+    if (levels == 0) return "a set of no levels";
+    if (size - 1 < levels * RECORDED_LEVEL_CELLS) return "a set of levels cut short";
+    if (size - 1 > levels * RECORDED_LEVEL_CELLS) {
+        at = 1 + levels * RECORDED_LEVEL_CELLS;
+        return "a set of levels longer than its count";
+    }
+    // The game finds a brick by the colour it reads back from the screen:
+    // one drawn in the wall's or the background's colour would be none.
+    constexpr std::uint8_t WALL = 3, BACKGROUND = 198;
+    for (std::size_t level = 0; level < levels; ++level) {
+        const std::size_t first = 1 + level * RECORDED_LEVEL_CELLS;
+        bool bricks = false;
+        for (std::size_t cell = first; cell < first + RECORDED_LEVEL_CELLS; ++cell) {
+            if (data[cell] == WALL || data[cell] == BACKGROUND) {
+                at = cell;
+                return "a brick of colour " + std::to_string(data[cell]) + " (the " +
+                       (data[cell] == WALL ? "wall's" : "background's") + ") in level " + std::to_string(level + 1);
+            }
+            bricks = bricks || data[cell] != 0;
+        }
+        if (!bricks) {
+            at = first;
+            return "level " + std::to_string(level + 1) + " without a brick";
+        }
+    }
+    return "";
+}
 
 std::string recording_size_problem(const std::uint8_t* head, std::size_t head_size, std::uint64_t size) {
     if (size == 0) return "it is empty, not a PlinkVORT recording";

@@ -12,7 +12,11 @@
 // describes the file; this is its writing and reading, nothing else.
 
 constexpr std::uint8_t RECORDING_MAGIC[8] = {0x89, 'P', 'L', 'V', 'R', '\r', '\n', 0x1A};
+// A recording of the built-in levels is of format 1; one of a set of levels
+// of its own, which its header carries, of format 2, so that a program that
+// cannot play a set refuses it as of another format.
 constexpr std::uint8_t RECORDING_FORMAT = 1;
+constexpr std::uint8_t RECORDING_FORMAT_WITH_LEVELS = 2;
 // A block's payload is at most this long, a whole file at most LARGEST_RECORDING.
 constexpr std::size_t LARGEST_BLOCK = 1 << 16;
 constexpr std::size_t LARGEST_RECORDING = std::size_t{1} << 26;
@@ -20,6 +24,9 @@ constexpr std::size_t LONGEST_PROGRAM_VERSION = 64;
 // What a recording may not pass: 2^40 polls, and 30 days of the clock.
 constexpr std::uint64_t MOST_POLLS = std::uint64_t{1} << 40;
 constexpr std::int64_t LONGEST_RECORDING_COUNTS = 30 * COUNTS_PER_DAY;
+// A set of levels: 1 to 255 levels of 12 rows of 15 cells.
+constexpr std::size_t MOST_RECORDED_LEVELS = 255;
+constexpr std::size_t RECORDED_LEVEL_CELLS = 12 * 15;
 
 // Polls are counted from 1, the first host_pump of the run. An event at poll
 // p is handed to the game during that poll, before the game reads what it
@@ -55,6 +62,10 @@ struct RecordingHeader {
     std::uint32_t behaviour = 0;    // the game's behaviour version
     std::string program_version;    // the program that recorded, e.g. "1.0.0"
     std::int64_t start_of_day = 0;  // time of day at the start, timer counts
+    // The levels played, when they are not the built-in ones: their count,
+    // then each level's cells row by row (0 empty, or the brick's colour),
+    // RECORDED_LEVEL_CELLS a level. Empty for the built-in levels.
+    std::vector<std::uint8_t> level_set;
 };
 
 // The keys a recording has named so far, each then named by its place: the
@@ -112,6 +123,7 @@ struct RecordingWriter {
 // `data`, or `bytes` themselves. On failure `reason` says why, in words that
 // follow "cannot replay 'FILE': ": "it is not a PlinkVORT recording", "it is
 // truncated ...", "it is damaged ...", "it is of recording format N ...".
+// A set of levels in the header is checked as recorded_level_set_problem checks it.
 bool parse_recording(const std::uint8_t* data, std::size_t size, Recording& recording, std::string& reason);
 bool parse_recording(std::vector<std::uint8_t> bytes, Recording& recording, std::string& reason);
 
@@ -120,6 +132,14 @@ bool parse_recording(std::vector<std::uint8_t> bytes, Recording& recording, std:
 // more of it is read: empty, without the magic, or larger than
 // LARGEST_RECORDING; empty when it may be one.
 std::string recording_size_problem(const std::uint8_t* head, std::size_t head_size, std::uint64_t size);
+
+// What is wrong with a header's set of levels (`size` bytes at `data`), in
+// words that follow "it is damaged (" and come before " at byte N)", and the
+// offset of the byte at fault; empty when it is a set a game plays: a count
+// of 1 to 255, then that many levels of RECORDED_LEVEL_CELLS cells, each
+// cell 0 or a colour that draws a brick (never 3, the wall's, nor 198, the
+// background's), at least one brick a level.
+std::string recorded_level_set_problem(const std::uint8_t* data, std::size_t size, std::size_t& at);
 
 // Whether this program can replay it: the same game behaviour, whatever the
 // program version. On refusal `reason` names the recording's program version.

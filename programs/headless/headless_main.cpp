@@ -12,19 +12,27 @@
 #include "devices/replay/recording_file.h"
 #include "game/behaviour_version.h"
 #include "game/start_up.h"
+#include "levels_file/level_file.h"
 #include "programs/headless/game_report.h"
+#include "programs/levels/run_levels.h"
 
 namespace {
 
 constexpr const char* USAGE =
-    "usage: plinkvort-headless [--clock-start SECONDS] [OUTPUTS] [--record FILE] SCRIPT\n"
+    "usage: plinkvort-headless [--clock-start SECONDS] [--levels FILE] [OUTPUTS]\n"
+    "                          [--record FILE] SCRIPT\n"
     "       plinkvort-headless [OUTPUTS] --replay FILE\n"
+    "       plinkvort-headless --dump-levels\n"
     "       plinkvort-headless --help | --version\n"
     "       SCRIPT is a file, or - for standard input\n"
     "       OUTPUTS: --trace FILE (the collision trace), --wav FILE (the sound),\n"
     "                --end-shot PNG (the last picture)\n"
-    "       --record FILE records the run; --replay FILE plays a recording made\n"
-    "       by plinkvort or plinkvort-headless and prints the state at its end\n";
+    "       --levels FILE plays a level set instead of the built-in levels;\n"
+    "       --dump-levels writes the built-in levels as a level set\n"
+    "       --record FILE records the run, its level set with it; --replay FILE\n"
+    "       plays a recording made by plinkvort or plinkvort-headless on the\n"
+    "       levels it was played on (no --levels needed; one given must be\n"
+    "       those) and prints the state at its end\n";
 
 int usage(const std::string& problem) {
     std::fprintf(stderr, "plinkvort-headless: %s\n%s", problem.c_str(), USAGE);
@@ -49,6 +57,7 @@ int main(int argc, char** argv) {
     options.trace_fields = trace_fields;
     std::string script_path;
     std::string replay_path;
+    std::string levels_path;
     bool clock_given = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -65,14 +74,18 @@ int main(int argc, char** argv) {
             options.clock_start = seconds;
             clock_given = true;
         } else if (arg == "--trace" || arg == "--wav" || arg == "--end-shot" || arg == "--record" ||
-                   arg == "--replay") {
+                   arg == "--replay" || arg == "--levels") {
             const char* file = value();
             if (!file || !*file) return usage(arg + " needs a file name");
             (arg == "--trace"      ? options.trace_path
              : arg == "--wav"      ? options.wav_path
              : arg == "--end-shot" ? options.end_shot_path
              : arg == "--record"   ? options.record_path
+             : arg == "--levels"   ? levels_path
                                    : replay_path) = file;
+        } else if (arg == "--dump-levels") {
+            if (argc != 2) return usage("--dump-levels takes nothing else");
+            return print(write_level_file(built_in_level_set()).c_str());
         } else if (arg == "--help" || arg == "-h") {
             return print(USAGE);
         } else if (arg == "--version") {
@@ -115,6 +128,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 2;
         }
+    }
+    if (!set_up_run_levels(levels_path, options.replay, replay_path, options.record_header, error)) {
+        std::fprintf(stderr, "plinkvort-headless: %s\n", error.c_str());
+        return 2;
     }
     options.record_header.behaviour = GAME_BEHAVIOUR_VERSION;
     options.record_header.program_version = PLINKVORT_VERSION;

@@ -18,6 +18,7 @@
 #include "devices/sdl/sdl_host.h"
 #include "game/behaviour_version.h"
 #include "game/start_up.h"
+#include "programs/levels/run_levels.h"
 #include "programs/window/command_line.h"
 #include "programs/window/window_icon.h"
 
@@ -122,6 +123,10 @@ int main(int argc, char** argv) {
             return 2;
         }
         line.window.replay = &recording;
+    }
+    if (!set_up_run_levels(line.levels_path, line.window.replay, line.replay_path, line.window.record_header, error)) {
+        std::fprintf(stderr, "plinkvort: %s\n", error.c_str());
+        return 2;
     }
     if (!line.record_path.empty()) {
         if (std::string problem = output_path_problem(line.record_path); !problem.empty()) {

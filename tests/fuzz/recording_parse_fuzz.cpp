@@ -62,6 +62,7 @@ void check_reads_back(const Events& written, const std::vector<bool>& cuts) {
     require(read.header.behaviour == written.header.behaviour);
     require(read.header.program_version == written.header.program_version);
     require(read.header.start_of_day == written.header.start_of_day);
+    require(read.header.level_set == written.header.level_set);
     require(read.events.size() == written.events.size());
     for (std::size_t i = 0; i < read.events.size(); ++i) require(same_event(read.events[i], written.events[i]));
     require(read.finished == written.finished);
@@ -75,6 +76,19 @@ Events events_from(const std::uint8_t* data, std::size_t size, std::vector<bool>
     recording.header.behaviour = size ? data[0] : 0;
     recording.header.program_version = "1.0.0";
     recording.header.start_of_day = size > 1 ? data[1] * (COUNTS_PER_DAY / 256) + data[0] : 0;
+    // One input in three plays a set of levels, each cell of it a byte of the
+    // input, those that draw no brick (3, 198) empty, a brick in each level.
+    if (size % 3 == 1) {
+        const std::size_t levels = 1 + data[size - 1] % 3;
+        std::vector<std::uint8_t>& set = recording.header.level_set;
+        set.push_back(static_cast<std::uint8_t>(levels));
+        for (std::size_t cell = 0; cell < levels * RECORDED_LEVEL_CELLS; ++cell) {
+            const std::uint8_t colour = data[cell % size];
+            set.push_back(cell % RECORDED_LEVEL_CELLS == 0 ? 1 : colour == 3 || colour == 198 ? 0 : colour);
+        }
+        std::size_t at = 0;
+        require(recorded_level_set_problem(set.data(), set.size(), at).empty());
+    }
     std::uint64_t poll = 0;
     std::int64_t ticks = 0;
     for (std::size_t i = 2; i + 2 < size; i += 3) {

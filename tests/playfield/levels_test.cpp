@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <vector>
 
 #include "devices/screen/screen.h"
 #include "playfield/levels.h"
@@ -94,6 +95,56 @@ TEST_F(LevelsTest, SetUpLevelOneDrawsBevelledBricksWallsAndServes) {
     EXPECT_EQ(game.bricks_left, 120);
     EXPECT_EQ(game.ball_x, 130.0f);
     EXPECT_EQ(game.ball_y, 155.0f);
+}
+
+// A program's own set of two levels: read from the first cell on, empty
+// cells as the background, the end marker sending the third load back to
+// the first; and the built-in levels again once the program lets go of it.
+TEST_F(LevelsTest, ASetOfItsOwnIsPlayedInOrderAndWrapsAfterItsLastLevel) {
+    std::vector<int16> data(2 * BRICK_CELLS, 0);
+    data[0] = 255;                // level 1: one brick in the top left corner
+    data[BRICK_CELLS + 179] = 7;  // level 2: one in the bottom right
+    data[BRICK_CELLS + 178] = 1;
+    data.push_back(-1);
+    use_level_data(data.data());
+    rewind_levels();
+    const int16 first[] = {255, 198};
+    const int16 second[] = {198, 1, 7};
+    for (int round = 0; round < 2; ++round) {
+        load_level();
+        count_bricks();
+        EXPECT_EQ(game.bricks_left, 1) << "round " << round;
+        EXPECT_EQ(game.bricks[1], first[0]) << "round " << round;
+        EXPECT_EQ(game.bricks[2], first[1]) << "round " << round;
+        load_level();
+        count_bricks();
+        EXPECT_EQ(game.bricks_left, 2) << "round " << round;
+        EXPECT_EQ(game.bricks[1], second[0]) << "round " << round;
+        EXPECT_EQ(game.bricks[179], second[1]) << "round " << round;
+        EXPECT_EQ(game.bricks[180], second[2]) << "round " << round;
+    }
+    use_level_data(nullptr);
+    rewind_levels();
+    load_level();
+    count_bricks();
+    EXPECT_EQ(game.bricks_left, 120) << "the built-in level 1";
+}
+
+// The position in the data of a set of 255 levels reaches 45,900 at its end
+// marker, past the largest int16.
+TEST_F(LevelsTest, TheLastOfTwoHundredAndFiftyFiveLevelsIsReadAndWraps) {
+    std::vector<int16> data(255 * BRICK_CELLS, 0);
+    for (int level = 0; level < 255; ++level) data[static_cast<std::size_t>(level * BRICK_CELLS + level % 180)] = 1;
+    data.push_back(-1);
+    use_level_data(data.data());
+    rewind_levels();
+    for (int level = 0; level < 255; ++level) load_level();
+    EXPECT_EQ(game.bricks[1 + 254 % 180], 1) << "level 255";
+    EXPECT_EQ(game.level_position, 255 * BRICK_CELLS);
+    load_level();
+    EXPECT_EQ(game.bricks[1], 1) << "level 1 again";
+    EXPECT_EQ(game.level_position, BRICK_CELLS);
+    use_level_data(nullptr);
 }
 
 TEST_F(LevelsTest, EveryBrickOfLevelOneHasTheSameBevel) {

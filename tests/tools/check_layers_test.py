@@ -58,6 +58,19 @@ CASES = [
         "devices/sdl/sdl_host.cpp": '#include "devices/web/web_host.h"\n',
         "devices/web/web_host.h": "void web_host_open();\n",
     }, "a host includes only the devices, the host driver and its own folder"),
+    ("the level files reading the game's table", {
+        "levels_file/level_set.cpp": '#include "playfield/level_data.h"\n#include "devices/numeric_types.h"\n',
+        "playfield/level_data.h": "extern const short LEVEL_DATA[];\n",
+        "devices/numeric_types.h": "using int16 = short;\n",
+    }, None),
+    ("the level files reaching a host", {
+        "levels_file/level_file_read.cpp": '#include "devices/headless/output_file.h"\n',
+        "devices/headless/output_file.h": "bool output_open();\n",
+    }, "the level files include only the devices, the game folders and their own folder"),
+    ("the game reaching up into the level files", {
+        "playfield/levels.cpp": '#include "levels_file/level_file.h"\n',
+        "levels_file/level_file.h": "bool parse_level_file();\n",
+    }, "playfield/levels.cpp: may not include levels_file/level_file.h"),
 ]
 
 

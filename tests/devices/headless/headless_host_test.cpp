@@ -179,7 +179,7 @@ TEST_F(ReplayRunnerTest, BadRecordingsAreRefusedOrReported) {
          "cannot replay 'NAME': it is truncated (it ends inside the block at byte 27)", false},
         {"damaged", damaged, 2, "cannot replay 'NAME': it is damaged (the block at byte 27 fails its checksum)", false},
         {"other format", other_format, 2,
-         "cannot replay 'NAME': it is of recording format 9; this program reads format 1", false},
+         "cannot replay 'NAME': it is of recording format 9; this program reads formats 1 and 2", false},
         {"other behaviour", rewritten(good, true, 0, GAME_BEHAVIOUR_VERSION + 1), 2,
          "cannot replay 'NAME': it was recorded by PlinkVORT " PLINKVORT_VERSION
          ", whose game plays differently (game behaviour " +

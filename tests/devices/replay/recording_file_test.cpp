@@ -74,10 +74,17 @@ RecordingHeader header(std::uint32_t behaviour) {
 }
 
 // EVENTS events of one kind, all at the first poll, with no end (cut off):
-// the most events a file of its size holds.
-std::vector<std::uint8_t> crafted(ReplayEventKind kind, bool block_each, std::uint32_t behaviour = BEHAVIOUR) {
+// the most events a file of its size holds; with a set of `levels` levels
+// when not 0.
+std::vector<std::uint8_t> crafted(ReplayEventKind kind, bool block_each, std::uint32_t behaviour = BEHAVIOUR,
+                                  std::size_t levels = 0) {
     RecordingWriter writer;
-    writer.start(header(behaviour));
+    RecordingHeader h = header(behaviour);
+    if (levels) {
+        h.level_set.assign(1 + levels * RECORDED_LEVEL_CELLS, 1);
+        h.level_set[0] = static_cast<std::uint8_t>(levels);
+    }
+    writer.start(h);
     const Key a{30, false, 'a'};
     for (std::size_t i = 0; i < (block_each ? EVENTS / 6 : EVENTS); ++i) {
         ReplayEvent event{1, kind, Key{}, kind == ReplayEventKind::tick ? 1u : 0u};
@@ -125,6 +132,8 @@ const Case CASES[] = {
     {"clock ticks", [] { return crafted(ReplayEventKind::tick, false); }, false, nullptr, 1.0},
     {"keys down and up", [] { return crafted(ReplayEventKind::key_down, false); }, false, nullptr, 1.0},
     {"one event a block", [] { return crafted(ReplayEventKind::repeat, true); }, false, nullptr, 1.0},
+    {"repeats after a set of the most levels",
+     [] { return crafted(ReplayEventKind::repeat, false, BEHAVIOUR, MOST_RECORDED_LEVELS); }, false, nullptr, 1.0},
     {"damaged in its last byte, read whole first",
      [] {
          auto bytes = crafted(ReplayEventKind::repeat, false);

@@ -27,9 +27,9 @@ ReplayEvent up(std::uint64_t poll, Key key) {
 }
 
 std::vector<std::uint8_t> write(const std::vector<ReplayEvent>& events, const RecordingFinish* end,
-                                bool block_each = false) {
+                                bool block_each = false, const RecordingHeader& header = test_header()) {
     RecordingWriter writer;
-    writer.start(test_header());
+    writer.start(header);
     for (const ReplayEvent& event : events) {
         writer.add(event);
         if (block_each) writer.end_block();
@@ -184,7 +184,10 @@ std::vector<std::uint8_t> with_block(std::vector<std::uint8_t> bytes, std::size_
                                      const std::vector<std::uint8_t>& payload) {
     bytes.resize(at);
     std::size_t start = bytes.size();
-    bytes.push_back(static_cast<std::uint8_t>(payload.size()));
+    for (std::size_t length = payload.size();; length >>= 7) {
+        bytes.push_back(static_cast<std::uint8_t>((length & 0x7F) | (length >= 0x80 ? 0x80 : 0)));
+        if (length < 0x80) break;
+    }
     bytes.insert(bytes.end(), payload.begin(), payload.end());
     std::uint32_t crc = crc32(bytes.data() + start, bytes.size() - start);
     for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(crc >> (8 * i)));
@@ -216,10 +219,10 @@ TEST(RecordingFormatTest, BadFilesAreRefusedWithTheReason) {
          "it is truncated (it ends before its header)"},
         {"another format",
          [](auto b) {
-             b[8] = 2;
+             b[8] = 3;
              return b;
          },
-         "it is of recording format 2; this program reads format 1"},
+         "it is of recording format 3; this program reads formats 1 and 2"},
         {"a bit flipped",
          [](auto b) {
              b[header_end + 2] ^= 0x10;
@@ -329,6 +332,120 @@ TEST(RecordingFormatTest, AnotherGameBehaviourIsRefusedNamingTheProgram) {
     EXPECT_EQ(reason,
               "it was recorded by PlinkVORT 1.2.3, whose game plays differently (game behaviour 7; this program's "
               "is 8)");
+}
+
+// A set of `levels` levels, each a row of bricks of colour 1, then colours
+// that run on from cell to cell and level to level, 3 and 198 left empty:
+// 255 levels hold every colour a brick may have.
+std::vector<std::uint8_t> level_set(int levels) {
+    std::vector<std::uint8_t> set = {static_cast<std::uint8_t>(levels)};
+    for (int level = 0; level < levels; ++level) {
+        for (std::size_t cell = 0; cell < RECORDED_LEVEL_CELLS; ++cell) {
+            int colour = static_cast<int>(cell + static_cast<std::size_t>(level)) % 257;
+            colour = colour == 3 || colour == 198 || colour > 255 ? 0 : colour;
+            set.push_back(static_cast<std::uint8_t>(cell < 15 ? 1 : colour));
+        }
+    }
+    return set;
+}
+
+// The built-in levels keep the file as it always was: format 1, a header of
+// the behaviour, the program version and the start of day, nothing more.
+TEST(RecordingLevelsTest, TheBuiltInLevelsKeepFormatOneAndItsHeader) {
+    std::vector<std::uint8_t> want(RECORDING_MAGIC, RECORDING_MAGIC + 8);
+    want.push_back(1);
+    const std::vector<std::uint8_t> block = {13, 7, 5, '1', '.', '2', '.', '3', 0xB9, 0xEA, 0xE0, 0x82, 0xC0, 0x01};
+    want.insert(want.end(), block.begin(), block.end());
+    const std::uint32_t crc = crc32(block.data(), block.size());
+    for (int i = 0; i < 4; ++i) want.push_back(static_cast<std::uint8_t>(crc >> (8 * i)));
+    EXPECT_EQ(write({}, nullptr), want);
+}
+
+// A set of levels goes into the header, in format 2, and reads back whole:
+// one level, and the most a set holds, with events after it.
+TEST(RecordingLevelsTest, ASetOfLevelsReadsBackInFormatTwo) {
+    const std::vector<ReplayEvent> events = {tick(3), down(4, Key{75, true, TYPES_SCAN_CODE}), repeat(40)};
+    RecordingFinish end;
+    end.poll = 50;
+    for (int levels : {1, 2, static_cast<int>(MOST_RECORDED_LEVELS)}) {
+        SCOPED_TRACE(levels);
+        RecordingHeader header = test_header();
+        header.level_set = level_set(levels);
+        const std::vector<std::uint8_t> bytes = write(events, &end, false, header);
+        EXPECT_EQ(bytes[8], RECORDING_FORMAT_WITH_LEVELS);
+        Recording read;
+        std::string reason;
+        ASSERT_TRUE(parse_recording(bytes.data(), bytes.size(), read, reason)) << reason;
+        EXPECT_EQ(read.header.level_set, header.level_set);
+        EXPECT_EQ(read.header.program_version, "1.2.3");
+        EXPECT_EQ(read.header.start_of_day, header.start_of_day);
+        expect_same(events, read);
+        EXPECT_TRUE(read.finished);
+        // The set costs its own bytes and a little more for its length.
+        EXPECT_LE(bytes.size(), write(events, &end).size() + header.level_set.size() + 2);
+    }
+}
+
+// A header whose set is not one a game plays is refused as damaged, naming
+// what is wrong and the byte at fault; a format 1 header holds no set.
+TEST(RecordingLevelsTest, ADamagedSetIsRefusedWithTheReason) {
+    const std::vector<std::uint8_t> fields = {7, 5, '1', '.', '2', '.', '3', 0};  // the header before a set
+    const std::size_t set_at = 9 + 2 + fields.size();                             // magic, format, a 2-byte length
+    struct Case {
+        const char* what;
+        std::uint8_t format;
+        std::function<void(std::vector<std::uint8_t>&)> change;  // of a good set of two levels
+        std::string reason;
+    };
+    const std::size_t level_2 = 1 + RECORDED_LEVEL_CELLS;
+    const Case cases[] = {
+        {"no set", 2, [](auto& set) { set.clear(); },
+         "it is damaged (a set of levels without its count at byte " + std::to_string(set_at - 1) + ")"},
+        {"no levels", 2, [](auto& set) { set = {0}; },
+         "it is damaged (a set of no levels at byte " + std::to_string(set_at - 1) + ")"},
+        {"a level short", 2, [](auto& set) { set[0] = 3; },
+         "it is damaged (a set of levels cut short at byte " + std::to_string(set_at) + ")"},
+        {"a cell short", 2, [](auto& set) { set.pop_back(); },
+         "it is damaged (a set of levels cut short at byte " + std::to_string(set_at) + ")"},
+        {"a cell more", 2, [](auto& set) { set.push_back(1); },
+         "it is damaged (a set of levels longer than its count at byte " + std::to_string(set_at + 2 * level_2 - 1) +
+             ")"},
+        {"a level more than its count", 2, [](auto& set) { set[0] = 1; },
+         "it is damaged (a set of levels longer than its count at byte " + std::to_string(set_at + level_2) + ")"},
+        {"a wall brick", 2, [](auto& set) { set[20] = 3; },
+         "it is damaged (a brick of colour 3 (the wall's) in level 1 at byte " + std::to_string(set_at + 20) + ")"},
+        {"a background brick", 2, [&](auto& set) { set[level_2 + 179] = 198; },
+         "it is damaged (a brick of colour 198 (the background's) in level 2 at byte " +
+             std::to_string(set_at + level_2 + 179) + ")"},
+        {"a level without a brick", 2,
+         [&](auto& set) { std::fill(set.begin() + static_cast<long>(level_2), set.end(), 0); },
+         "it is damaged (level 2 without a brick at byte " + std::to_string(set_at + level_2) + ")"},
+        {"a set in format 1", 1, [](auto&) {}, "it is damaged (a bad header at byte 9)"},
+    };
+    auto file_of = [&](std::uint8_t format, const std::vector<std::uint8_t>& set) {
+        std::vector<std::uint8_t> payload = fields;
+        payload.insert(payload.end(), set.begin(), set.end());
+        std::vector<std::uint8_t> start(RECORDING_MAGIC, RECORDING_MAGIC + 8);
+        start.push_back(format);
+        return with_block(start, 9, payload);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint8_t> set = level_set(2);
+        c.change(set);
+        const std::vector<std::uint8_t> bytes = file_of(c.format, set);
+        Recording read;
+        std::string reason;
+        EXPECT_FALSE(parse_recording(bytes.data(), bytes.size(), read, reason));
+        EXPECT_EQ(reason, c.reason);
+        std::size_t at = 0;
+        EXPECT_EQ(recorded_level_set_problem(set.data(), set.size(), at).empty(), c.format == 1);
+    }
+    // The good set itself reads.
+    const std::vector<std::uint8_t> bytes = file_of(2, level_set(2));
+    Recording read;
+    std::string reason;
+    EXPECT_TRUE(parse_recording(bytes.data(), bytes.size(), read, reason)) << reason;
 }
 
 }  // namespace
