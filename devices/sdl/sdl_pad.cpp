@@ -1,7 +1,6 @@
 #include "devices/sdl/sdl_pad.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +13,7 @@
 #include "devices/host_driver/host_driver.h"
 #include "devices/host_support/pad_map.h"
 #include "devices/host_support/quoted_text.h"
+#include "devices/host_support/small_file.h"
 
 namespace {
 
@@ -119,49 +119,10 @@ void axis(const SDL_ControllerAxisEvent& event) {
 // The mapping file named by SDL_GAMECONTROLLERCONFIG_FILE is read here, not
 // by SDL: SDL opens it with a plain blocking open (a FIFO nobody writes would
 // hold the window for good, deaf to its close button) and adds its lines in
-// time that grows with the square of their number. So the file is opened
-// without waiting, taken only when it is a regular file of at most
-// LARGEST_MAPPING_FILE bytes, and its text is handed to SDL from memory; any
-// other is named on stderr with the reason and skipped.
-constexpr std::size_t LARGEST_MAPPING_FILE = 1024 * 1024;
-
-bool read_mapping_file(const char* path, std::string& text, std::string& problem) {
-    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        problem = std::strerror(errno);
-        return false;
-    }
-    struct stat about {};
-    bool ok = fstat(fd, &about) == 0;
-    if (!ok) {
-        problem = std::strerror(errno);
-    } else if (S_ISDIR(about.st_mode)) {
-        problem = std::strerror(EISDIR);
-        ok = false;
-    } else if (!S_ISREG(about.st_mode)) {
-        problem = "not a regular file";
-        ok = false;
-    }
-    // Read to one byte past the limit, whatever the size said: the file may grow.
-    char block[65536];
-    while (ok) {
-        const ssize_t got = read(fd, block, sizeof block);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            problem = std::strerror(errno);
-            ok = false;
-        } else if (got == 0) {
-            break;
-        } else if (text.size() + static_cast<std::size_t>(got) > LARGEST_MAPPING_FILE) {
-            problem = "larger than the limit of 1 MiB";
-            ok = false;
-        } else {
-            text.append(block, static_cast<std::size_t>(got));
-        }
-    }
-    close(fd);
-    return ok;
-}
+// time that grows with the square of their number. So the file is read as a
+// small file (opened without waiting, a regular file of at most 1 MiB), and
+// its text is handed to SDL from memory; any other is named on stderr with
+// the reason and skipped.
 
 // Takes the file's name away from SDL before its controller subsystem starts
 // (an override beats the environment), and says where to find the file.
@@ -173,7 +134,7 @@ const char* take_mapping_file_name() {
 
 void add_mapping_file(const char* path) {
     std::string text, problem;
-    if (read_mapping_file(path, text, problem)) {
+    if (read_small_file(path, text, problem)) {
         SDL_RWops* memory = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
         if (memory && SDL_GameControllerAddMappingsFromRW(memory, 1) >= 0) return;
         problem = SDL_GetError();
