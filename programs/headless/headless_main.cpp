@@ -12,17 +12,23 @@
 #include "devices/replay/recording_file.h"
 #include "game/behaviour_version.h"
 #include "game/start_up.h"
+#include "levels_file/level_file_read.h"
+#include "levels_file/level_set_play.h"
 #include "programs/headless/game_report.h"
 
 namespace {
 
 constexpr const char* USAGE =
-    "usage: plinkvort-headless [--clock-start SECONDS] [OUTPUTS] [--record FILE] SCRIPT\n"
+    "usage: plinkvort-headless [--clock-start SECONDS] [--levels FILE] [OUTPUTS]\n"
+    "                          [--record FILE] SCRIPT\n"
     "       plinkvort-headless [OUTPUTS] --replay FILE\n"
+    "       plinkvort-headless --dump-levels\n"
     "       plinkvort-headless --help | --version\n"
     "       SCRIPT is a file, or - for standard input\n"
     "       OUTPUTS: --trace FILE (the collision trace), --wav FILE (the sound),\n"
     "                --end-shot PNG (the last picture)\n"
+    "       --levels FILE plays a level set instead of the built-in levels;\n"
+    "       --dump-levels writes the built-in levels as a level set\n"
     "       --record FILE records the run; --replay FILE plays a recording made\n"
     "       by plinkvort or plinkvort-headless and prints the state at its end\n";
 
@@ -49,6 +55,7 @@ int main(int argc, char** argv) {
     options.trace_fields = trace_fields;
     std::string script_path;
     std::string replay_path;
+    std::string levels_path;
     bool clock_given = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -65,14 +72,18 @@ int main(int argc, char** argv) {
             options.clock_start = seconds;
             clock_given = true;
         } else if (arg == "--trace" || arg == "--wav" || arg == "--end-shot" || arg == "--record" ||
-                   arg == "--replay") {
+                   arg == "--replay" || arg == "--levels") {
             const char* file = value();
             if (!file || !*file) return usage(arg + " needs a file name");
             (arg == "--trace"      ? options.trace_path
              : arg == "--wav"      ? options.wav_path
              : arg == "--end-shot" ? options.end_shot_path
              : arg == "--record"   ? options.record_path
+             : arg == "--levels"   ? levels_path
                                    : replay_path) = file;
+        } else if (arg == "--dump-levels") {
+            if (argc != 2) return usage("--dump-levels takes nothing else");
+            return print(write_level_file(built_in_level_set()).c_str());
         } else if (arg == "--help" || arg == "-h") {
             return print(USAGE);
         } else if (arg == "--version") {
@@ -89,8 +100,20 @@ int main(int argc, char** argv) {
         if (!script_path.empty()) return usage("a replay takes no script");
         if (!options.record_path.empty()) return usage("--record records a script's run, not a replay");
         if (clock_given) return usage("a replay starts at the time of day it was recorded at");
+        if (!levels_path.empty()) return usage("--levels plays a script's game, not a replay");
     } else if (script_path.empty()) {
         return usage("no script given");
+    }
+    if (!levels_path.empty() && !options.record_path.empty())
+        return usage("--record does not keep a level set: its replay would play the built-in levels");
+    if (!levels_path.empty()) {
+        LevelSet set;
+        std::string problem;
+        if (!load_level_file(levels_path, set, problem)) {
+            std::fprintf(stderr, "plinkvort-headless: %s\n", problem.c_str());
+            return 2;
+        }
+        play_level_set(set);
     }
 
     Script script;

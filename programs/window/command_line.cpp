@@ -6,16 +6,17 @@
 #include "devices/host_support/quoted_text.h"
 
 const char* const WINDOW_USAGE =
-    "usage: plinkvort [--fullscreen] [--window WIDTHxHEIGHT] [--record FILE]\n"
+    "usage: plinkvort [--fullscreen] [--window WIDTHxHEIGHT] [--levels FILE]\n"
+    "                 [--record FILE]\n"
     "       plinkvort [--fullscreen] [--window WIDTHxHEIGHT] --replay FILE\n"
     "                 [--replay-speed N]\n"
     "       plinkvort --help | --version\n"
-    "A brick-breaking arcade game for one player, in a window; the headless\n"
-    "runner, plinkvort-headless, plays it from a script.\n"
+    "A brick-breaking game for one player; plinkvort-headless plays it scripted.\n"
     "\n"
     "options:\n"
     "  --fullscreen            start on the whole display\n"
     "  --window WIDTHxHEIGHT   the window's first size, at least 320x240\n"
+    "  --levels FILE           play a level set instead of the built-in levels\n"
     "  --record FILE           record the whole run into FILE, written as it goes\n"
     "  --replay FILE           show a recording (--replay-speed N: N times as fast)\n"
     "  --verbose               say too what the sound drivers report of a device\n"
@@ -23,8 +24,7 @@ const char* const WINDOW_USAGE =
     "keys:\n"
     "  Up, Down, Enter         choose in the menus\n"
     "  Left, Right             move the paddle (other keys can be set in Options)\n"
-    "  P                       pause; P again resumes\n"
-    "  Q                       quit the game; answer Y or N\n"
+    "  P, Q                    pause (P again resumes); quit the game (Y or N)\n"
     "  F11, Alt+Enter          switch between window and full screen\n"
     "\n"
     "game controller: D-pad or left stick for the arrow keys, A Enter, B N, Y Y,\n"
@@ -83,9 +83,11 @@ CommandLine read_command_line(int argc, const char* const* argv) {
             const std::string size = joined ? arg.substr(std::strlen("--window=")) : argv[++i];
             if (!read_size(size, line.window.width, line.window.height))
                 return refuse("--window needs WIDTHxHEIGHT of at least 320x240, not '" + quoted(size) + "'");
-        } else if (arg == "--record" || arg == "--replay") {
+        } else if (arg == "--record" || arg == "--replay" || arg == "--levels") {
             if (i + 1 >= argc || !*argv[i + 1]) return refuse(arg + " needs a file name");
-            (arg == "--record" ? line.record_path : line.replay_path) = argv[++i];
+            (arg == "--record"   ? line.record_path
+             : arg == "--replay" ? line.replay_path
+                                 : line.levels_path) = argv[++i];
         } else if (arg == "--replay-speed") {
             int speed = 0;
             const char* text = i + 1 < argc ? argv[++i] : "";
@@ -102,5 +104,8 @@ CommandLine read_command_line(int argc, const char* const* argv) {
     if (!line.record_path.empty() && !line.replay_path.empty())
         return refuse("--record records a game played, not a replay");
     if (line.window.replay_speed != 1 && line.replay_path.empty()) return refuse("--replay-speed needs --replay");
+    if (!line.levels_path.empty() && !line.replay_path.empty()) return refuse("--levels plays a game, not a replay");
+    if (!line.levels_path.empty() && !line.record_path.empty())
+        return refuse("--record does not keep a level set: its replay would play the built-in levels");
     return line;
 }

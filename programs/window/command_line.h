@@ -11,6 +11,7 @@ struct CommandLine {
     WindowOptions window;
     std::string record_path;  // --record
     std::string replay_path;  // --replay
+    std::string levels_path;  // --levels
     std::string problem;      // when refused: one line naming the argument
 };
 

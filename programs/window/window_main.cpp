@@ -18,6 +18,8 @@
 #include "devices/sdl/sdl_host.h"
 #include "game/behaviour_version.h"
 #include "game/start_up.h"
+#include "levels_file/level_file_read.h"
+#include "levels_file/level_set_play.h"
 #include "programs/window/command_line.h"
 #include "programs/window/window_icon.h"
 
@@ -114,6 +116,14 @@ int main(int argc, char** argv) {
     line.window.icon = WINDOW_ICON_RGBA;
     line.window.icon_size = WINDOW_ICON_SIZE;
     std::string error;
+    if (!line.levels_path.empty()) {
+        LevelSet set;
+        if (!load_level_file(line.levels_path, set, error)) {
+            std::fprintf(stderr, "plinkvort: %s\n", error.c_str());
+            return 2;
+        }
+        play_level_set(set);
+    }
     Recording recording;
     if (!line.replay_path.empty()) {
         if (!load_recording(line.replay_path, GAME_BEHAVIOUR_VERSION, recording, error)) {

@@ -12,12 +12,21 @@ failures=0
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# Level sets for --levels: a good one, one whose first row is short, one
+# past the size limit, a FIFO nobody writes (never waited on), and a script.
+row="1 1 1 1 1 1 1 1 1 1 1 1 1 1 1"
+{ printf 'name: Good\nauthor: Tester\nlevel\n'; for _ in $(seq 12); do echo "$row"; done; } >"$work/good.pvl"
+{ printf 'name: Bad\nauthor: Tester\nlevel\n1 1 1 1 1 1 1 1 1 1 1 1 1 1\n'; } >"$work/bad.pvl"
+head -c 1048577 /dev/zero | tr '\0' '#' >"$work/big.pvl"
+mkfifo "$work/fifo"
+printf 'at 0.5\ntap enter\nat 1.2\nstate\n' >"$work/run.script"  # Start Game, then the first level
+
 # program | arguments (one string, split on spaces, each word's backslash
 # escapes read as printf %b does) | status | first line | where standard
 # output goes (a file, or "closed"; the terminal's capture when left out)
 cases=(
-    "game|--help|0|usage: plinkvort [--fullscreen] [--window WIDTHxHEIGHT] [--record FILE]"
-    "game|-h|0|usage: plinkvort [--fullscreen] [--window WIDTHxHEIGHT] [--record FILE]"
+    "game|--help|0|usage: plinkvort [--fullscreen] [--window WIDTHxHEIGHT] [--levels FILE]"
+    "game|-h|0|usage: plinkvort [--fullscreen] [--window WIDTHxHEIGHT] [--levels FILE]"
     "game|--version|0|plinkvort $version"
     "game|--bogus|2|plinkvort: unknown option '--bogus' (see plinkvort --help)"
     "game|-x|2|plinkvort: unknown option '-x' (see plinkvort --help)"
@@ -51,12 +60,31 @@ cases=(
     "game|--replay a --replay-speed 1.5|2|plinkvort: --replay-speed needs a whole number from 1 to 16 (see plinkvort --help)"
     "game|--replay /no/such.rec|2|plinkvort: cannot replay '/no/such.rec': cannot read it: No such file or directory"
     "game|--record /no/such/folder/r.rec|2|plinkvort: cannot record: cannot write '/no/such/folder/r.rec': No such file or directory"
+    "game|--levels|2|plinkvort: --levels needs a file name (see plinkvort --help)"
+    "game|--levels $work/bad.pvl|2|plinkvort: $work/bad.pvl:4: row 1 of level 1 has 14 values, not 15"
+    "game|--window 640x480 --levels $work/bad.pvl|2|plinkvort: $work/bad.pvl:4: row 1 of level 1 has 14 values, not 15"
+    "game|--levels $work/none.pvl|2|plinkvort: cannot read level set '$work/none.pvl': No such file or directory"
+    "game|--levels $work/fifo|2|plinkvort: cannot read level set '$work/fifo': not a regular file"
+    "game|--levels $work/big.pvl|2|plinkvort: cannot read level set '$work/big.pvl': larger than the limit of 1 MiB"
+    "game|--levels $work|2|plinkvort: cannot read level set '$work': Is a directory"
+    "game|--levels $work/good.pvl --replay a|2|plinkvort: --levels plays a game, not a replay (see plinkvort --help)"
+    "game|--levels $work/good.pvl --record a|2|plinkvort: --record does not keep a level set: its replay would play the built-in levels (see plinkvort --help)"
     # Accepted: the game goes on to open its window and finds no display.
+    "game|--levels $work/good.pvl|1|plinkvort: cannot open a window: no display ("
     "game||1|plinkvort: cannot open a window: no display ("
     "game|--fullscreen|1|plinkvort: cannot open a window: no display ("
     "game|--window 640x480|1|plinkvort: cannot open a window: no display ("
     "game|--window=320x240 --fullscreen|1|plinkvort: cannot open a window: no display ("
-    "headless|--help|0|usage: plinkvort-headless [--clock-start SECONDS] [OUTPUTS] [--record FILE] SCRIPT"
+    "headless|--help|0|usage: plinkvort-headless [--clock-start SECONDS] [--levels FILE] [OUTPUTS]"
+    "headless|--dump-levels|0|# A PlinkVORT level set: 12 rows of 15 colours a level, 0 for an empty cell."
+    "headless|--dump-levels $work/run.script|2|plinkvort-headless: --dump-levels takes nothing else"
+    "headless|--dump-levels|2|plinkvort-headless: cannot write standard output: No space left on device|/dev/full"
+    "headless|--dump-levels|2|plinkvort-headless: cannot write standard output: it is closed|closed"
+    "headless|--levels|2|plinkvort-headless: --levels needs a file name"
+    "headless|--levels $work/bad.pvl $work/run.script|2|plinkvort-headless: $work/bad.pvl:4: row 1 of level 1 has 14 values, not 15"
+    "headless|--levels $work/fifo $work/run.script|2|plinkvort-headless: cannot read level set '$work/fifo': not a regular file"
+    "headless|--levels $work/good.pvl --replay a|2|plinkvort-headless: --levels plays a script's game, not a replay"
+    "headless|--levels $work/good.pvl --record a $work/run.script|2|plinkvort-headless: --record does not keep a level set: its replay would play the built-in levels"
     "headless|--version|0|plinkvort-headless $version"
     "headless|--bogus|2|plinkvort-headless: unknown option '--bogus'"
     # Control bytes in an argument are shown escaped, never sent to the terminal.
@@ -98,6 +126,19 @@ for case in "${cases[@]}"; do
         failures=$((failures + 1))
     fi
 done
+
+# A good set plays (all 180 cells of its level are bricks); a bad one is
+# refused before the run, which then writes none of its outputs.
+out=$("$headless" --levels "$work/good.pvl" "$work/run.script")
+[[ $out == *'"bricks_left":180,'* ]] || { echo "FAIL: --levels good.pvl: $out"; failures=$((failures + 1)); }
+"$headless" --levels "$work/bad.pvl" --trace "$work/t.trace" --end-shot "$work/end.png" "$work/run.script" 2>/dev/null
+status=$?
+if [ "$status" = 2 ] && [ ! -e "$work/t.trace" ] && [ ! -e "$work/end.png" ]; then
+    echo "ok   headless --levels bad.pvl with outputs: status 2, nothing written"
+else
+    echo "FAIL: headless --levels bad.pvl with outputs: status $status, written: $(find "$work" -name 't.trace' -o -name 'end.png')"
+    failures=$((failures + 1))
+fi
 
 # --help fits one screen of 24 lines of 80 columns.
 help=$("$game" --help)

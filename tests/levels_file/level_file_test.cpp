@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,6 +34,13 @@ std::string levels(int count) {
     std::string out = HEAD;
     for (int i = 0; i < count; ++i) out += level();
     return out;
+}
+
+std::string slurp(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
 }
 
 struct BadFile {
@@ -269,6 +279,30 @@ TEST(LevelFileTest, BrickColoursAreAllButTheWallsAndTheBackgrounds) {
     EXPECT_FALSE(brick_colour_allowed(198));
     EXPECT_TRUE(brick_colour_allowed(1));
     EXPECT_TRUE(brick_colour_allowed(255));
+}
+
+// The example in docs/levels.md is a level file the game plays.
+TEST(LevelFileTest, TheDocumentsExampleIsRead) {
+    const std::filesystem::path source = std::filesystem::path(PLINKVORT_TEST_DATA) / "..";
+    std::istringstream doc(slurp(source / "docs" / "levels.md"));
+    std::string example;
+    bool in_example = false;
+    for (std::string line; std::getline(doc, line);) {
+        if (line == "<!-- the example -->") {
+            in_example = true;
+        } else if (in_example && line.rfind("    ", 0) == 0) {
+            example += line.substr(4) + "\n";
+        } else if (in_example && !example.empty() && !line.empty()) {
+            break;
+        } else if (in_example && line.empty() && !example.empty()) {
+            example += "\n";
+        }
+    }
+    LevelSet set;
+    LevelFileError error;
+    ASSERT_FALSE(example.empty()) << "docs/levels.md marks no example";
+    EXPECT_TRUE(parse_level_file(example, set, error))
+        << "docs/levels.md's example:" << error.line << ": " << error.what;
 }
 
 }  // namespace
