@@ -10,6 +10,7 @@ import { GamepadReader } from './gamepad.js';
 import { FirstVisitHint, HelpPanel } from './help.js';
 import { isEnter, pcKeyForEvent } from './keys.js';
 import { keepForOffline } from './offline.js';
+import { listenForDrops } from './page_files.js';
 import { startProgram } from './program.js';
 import { Replays, endedWords, recordingFileName, replayKeyAction } from './replays.js';
 import { TOUCH, TouchControls } from './touch.js';
@@ -458,6 +459,7 @@ class Page {
       fullscreen.blur();
     });
     document.getElementById('play-again').addEventListener('click', () => this.startRun());
+    listenForDrops((file) => this.replays.watchFile(file));
   }
 }
 

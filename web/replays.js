@@ -1,14 +1,16 @@
 // Recordings on the page. The web host records every run in memory
 // (devices/web/web_replay.cpp); here the player saves the run so far as a
 // file, shares a short one as a link, and watches a recording from a file
-// (picked, or dropped onto the page) or from a link. A replay is a program
-// run of its own, given the recording: the program reads and checks it before
-// it takes the place of the run going on, so a file it refuses leaves that
-// run as it was, with a message naming the file and the reason.
+// (picked, or dropped onto the page, which hands it over) or from a link. A
+// replay is a program run of its own, given the recording: the program reads
+// and checks it before it takes the place of the run going on, so a file it
+// refuses leaves that run as it was, with a message naming the file and the
+// reason.
 //
 // This module knows nothing of the page or of its runs: the page (web/page.js)
 // owns a Replays, hands it what it needs as functions, and asks it the words
 // of a replay's end and what a key does while one plays.
+import { downloadFile } from './page_files.js';
 import { isEnter, pcKeyForEvent } from './keys.js';
 
 // A recording up to this size can be shared as a link (of some 11,000
@@ -132,15 +134,7 @@ export class Replays {
   async save() {
     const run = this.runSoFar();
     const bytes = await this.take(run);
-    if (!bytes) return;
-    const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
-    const link = document.createElement('a');
-    link.href = url;
-    link.download = run.fileName;
-    document.body.append(link);
-    link.click();
-    link.remove();
-    setTimeout(() => URL.revokeObjectURL(url), 60000);
+    if (bytes) downloadFile(bytes, run.fileName);
   }
 
   // The link that opens the page watching the run so far, into the
@@ -208,18 +202,6 @@ export class Replays {
     this.picker.addEventListener('change', () => {
       const [file] = this.picker.files;
       this.picker.value = '';
-      if (file) this.watchFile(file);
-    });
-    const carriesFiles = (event) => !!event.dataTransfer && [...event.dataTransfer.types].includes('Files');
-    window.addEventListener('dragover', (event) => {
-      if (!carriesFiles(event)) return;
-      event.preventDefault();
-      event.dataTransfer.dropEffect = 'copy';
-    });
-    window.addEventListener('drop', (event) => {
-      if (!carriesFiles(event)) return;
-      event.preventDefault();
-      const [file] = event.dataTransfer.files;
       if (file) this.watchFile(file);
     });
     // A link pasted into the address bar of the page already open.
