@@ -285,12 +285,13 @@ else
 fi
 
 # fuzzing: the script parser, scripts run on the virtual clock, play_music
-# against a model of its rules and the recording parser against its writer;
-# each target counts as one test.
+# against a model of its rules, the recording parser against its writer and
+# the level file parser against its writer; each target counts as one test.
 begin fuzzing
 start=$SECONDS
 if logged build-fuzz/logs/build.log build_in build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DPLINKVORT_WERROR=ON \
-  -DPLINKVORT_FUZZ=ON -DPLINKVORT_TESTS=OFF -- script_parse_fuzz script_run_fuzz play_music_fuzz recording_parse_fuzz; then
+  -DPLINKVORT_FUZZ=ON -DPLINKVORT_TESTS=OFF -- script_parse_fuzz script_run_fuzz play_music_fuzz recording_parse_fuzz \
+  level_file_parse_fuzz; then
   status=0
   logged build-fuzz/logs/fuzzing.log tests/fuzz/run_fuzz.sh build-fuzz || status=$?
   passed=$(grep -cE '^fuzz [a-z_]+: ' build-fuzz/logs/fuzzing.log || true)

@@ -16,7 +16,8 @@ install(CODE [[
   set(plinkvort_root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
   set(plinkvort_folders_before "")
   foreach(pattern "" bin games share share/applications share/metainfo share/man share/man/man6 share/doc
-                  share/doc/plinkvort share/doc/plinkvort/docs share/icons share/icons/hicolor share/icons/hicolor/* share/icons/hicolor/*/apps)
+                  share/doc/plinkvort share/doc/plinkvort/docs share/games share/games/plinkvort
+                  share/games/plinkvort/levels share/icons share/icons/hicolor share/icons/hicolor/* share/icons/hicolor/*/apps)
     file(GLOB found LIST_DIRECTORIES true "${plinkvort_root}/${pattern}")
     foreach(folder IN LISTS found)
       if(IS_DIRECTORY "${folder}")

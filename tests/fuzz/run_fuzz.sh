@@ -13,7 +13,7 @@ seconds=${PLINKVORT_FUZZ_SECONDS:-30}
 crashes=$build/fuzz-crashes
 mkdir -p "$crashes"
 
-targets=(script_parse:script script_run:script play_music:music recording_parse:recording)
+targets=(script_parse:script script_run:script play_music:music recording_parse:recording level_file_parse:levels)
 pids=()
 for entry in "${targets[@]}"; do
   target=${entry%%:*} inputs=${entry#*:}

@@ -48,6 +48,13 @@ state=$(cd "$work" && root/usr/games/plinkvort-headless short.script) || fail "t
 [ "$(file -b "$work/game.png")" = "PNG image data, 320 x 200, 8-bit colormap, non-interlaced" ] ||
     fail "the extracted runner's shot: $(file -b "$work/game.png")"
 echo "the extracted runner plays: ${state:0:60}..."
+# The level set the package holds, where the README says it is, plays.
+set=$work/root/usr/share/games/plinkvort/levels/castles.pvl
+grep -q 'usr/share/games/plinkvort/levels/castles.pvl' "$here/../../README.md" ||
+    fail "the README does not say where the package puts castles.pvl"
+state=$(cd "$work" && root/usr/games/plinkvort-headless --levels "$set" short.script) ||
+    fail "the extracted runner refuses the packaged castles.pvl"
+[[ $state == '{"t":3,"mode":"graphics",'* ]] || fail "the packaged castles.pvl plays as: $state"
 
 # The README's way to start the installed game where /usr/games is not on
 # PATH (a root shell's) names the program the package holds.

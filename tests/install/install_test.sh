@@ -32,6 +32,13 @@ for program in plinkvort plinkvort-headless; do
     [ -x "$prefix/bin/$program" ] || fail "bin/$program is not executable"
 done
 [ "$("$prefix/bin/plinkvort-headless" --version)" = "plinkvort-headless $version" ] || fail "the installed runner's version"
+# The level sets installed with the game play on the installed runner.
+printf 'at 0.5\ntap enter\nat 1.2\nstate\n' >"$work/start.script"
+for set in "$prefix"/share/games/plinkvort/levels/*.pvl; do
+    state=$("$prefix/bin/plinkvort-headless" --levels "$set" "$work/start.script") ||
+        fail "the installed runner refuses $(basename "$set")"
+    [[ $state == '{"t":1.2,"mode":"graphics",'* ]] || fail "$(basename "$set") plays as: $state"
+done
 
 for size in 16 32 48 64 128 256; do
     icon=$prefix/share/icons/hicolor/${size}x${size}/apps/$app_id.png
@@ -118,7 +125,8 @@ cp "$work/root-bin/apt" "$work/user-bin/apt"
 chmod +x "$work"/root-bin/* "$work"/user-bin/*
 
 # shell | folders there before the install (under the prefix)
-readme_cases=("root|" "user|" "root|bin share/man/man6 share/applications" "user|bin share/man/man6")
+readme_cases=("root|" "user|" "root|bin share/man/man6 share/applications" "user|bin share/man/man6"
+    "root|share/games")
 for case in "${readme_cases[@]}"; do
     IFS='|' read -r shell before <<<"$case"
     what="the README's lines in a $shell shell${before:+ with $before there}"

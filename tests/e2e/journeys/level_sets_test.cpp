@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "levels_file/level_file.h"
@@ -113,6 +115,36 @@ TEST_F(LevelSets, ASetOfOneLevelComesAgainOnceCleared) {
     EXPECT_EQ(shot.at(124, 149), 15) << "under Get Ready!";
     EXPECT_EQ(number(j.states[2], "score"), 10) << "cleared a second time";
     EXPECT_EQ(number(j.states[2], "bricks_left"), 1);
+}
+
+// Each level of each set in levels/, played alone by the demonstration, is
+// cleared within its two minutes: a level the computer's steering can clear
+// is one a player can.
+TEST_F(LevelSets, EveryLevelOfTheShippedSetsIsClearedByTheDemonstration) {
+    int sets = 0;
+    for (const auto& entry : fs::directory_iterator(fs::path(PLINKVORT_TEST_DATA) / ".." / "levels")) {
+        if (entry.path().extension() != ".pvl") continue;
+        ++sets;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        LevelSet set;
+        LevelFileError error;
+        ASSERT_TRUE(parse_level_file(text, set, error)) << entry.path() << ":" << error.line << ": " << error.what;
+        for (std::size_t level = 0; level < set.titles.size(); ++level) {
+            LevelSet alone{set.name, set.author, {set.titles[level]}, {}};
+            alone.cells.assign(set.cells.begin() + static_cast<long>(level * LEVEL_CELLS),
+                               set.cells.begin() + static_cast<long>((level + 1) * LEVEL_CELLS));
+            const long bricks = std::count_if(alone.cells.begin(), alone.cells.end(), [](int c) { return c != 0; });
+            Journey j = run_journey("demonstration", levels_option(alone, "alone.pvl"));
+            ASSERT_EQ(j.status, 0);
+            double most = 0;
+            for (const Fields& state : j.states) most = std::max(most, number(state, "score"));
+            EXPECT_GE(most, 5.0 * static_cast<double>(bricks))
+                << entry.path().filename() << " level " << level + 1 << " (" << set.titles[level] << ") keeps "
+                << bricks - static_cast<long>(most) / 5 << " of its " << bricks << " bricks";
+        }
+    }
+    EXPECT_GE(sets, 1) << "no level set in levels/";
 }
 
 }  // namespace
