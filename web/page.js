@@ -2,13 +2,16 @@
 // sleeps and its pictures), the canvas, full screen, the sound hint, the keys,
 // pads, touch buttons and focus handed to the web host, the help panel, and
 // "Play again". Replays (saving, sharing and watching recordings) are
-// web/replays.js's, which knows nothing of the page: the page hands it what
-// it needs. What the tests watch (web/test_hooks.js) is handed in by the
-// tests' build alone; the player's page has none.
+// web/replays.js's, and level sets web/levels.js's;
+// neither knows anything of the page: the page hands them what they need,
+// and files dropped onto the page go to the one they are for. What the
+// tests watch (web/test_hooks.js) is handed in by the tests' build alone; the
+// player's page has none.
 import { SpeakerOutput } from './audio.js';
 import { GamepadReader } from './gamepad.js';
 import { FirstVisitHint, HelpPanel } from './help.js';
 import { isEnter, pcKeyForEvent } from './keys.js';
+import { Levels, looksLikeLevels } from './levels.js';
 import { keepForOffline } from './offline.js';
 import { listenForDrops } from './page_files.js';
 import { startProgram } from './program.js';
@@ -19,16 +22,18 @@ import { TOUCH, TouchControls } from './touch.js';
 const FRAME_MS = 1000 / 60;
 
 // One run of the program: a game, or the replay of `replay` ({ bytes, size,
-// label, fileName }). The web host (devices/web/) calls these through
-// devices/web/web_bridge.js.
+// label, fileName }); the game plays the level file `levels` ({ bytes,
+// label, fileName, link }) instead of its own levels. The web host
+// (devices/web/) calls these through devices/web/web_bridge.js.
 class ProgramRun {
-  constructor(page, replay = null) {
+  constructor(page, { replay = null, levels = null } = {}) {
     this.page = page;
     this.start = performance.now();
     const day = new Date();
     this.startDate = day;
     this.startOfDay = ((day.getHours() * 60 + day.getMinutes()) * 60 + day.getSeconds()) * 1000 + day.getMilliseconds();
     this.replay = replay;
+    this.levels = levels;
     this.replayOutcome = null;  // how the replay ended: { how, words }
     this.taken = null;          // the recording last taken from the host
     this.stopped = false;       // replaced by another run, or a replay stopped by a key
@@ -54,6 +59,10 @@ class ProgramRun {
   replayChecked(reason) { this.page.replayChecked(this, reason); }
   replayEnded(how, words) { this.replayOutcome = { how, words }; }
   takeRecording(bytes) { this.taken = bytes.slice(); }
+  // The level file this run plays (programs/web/web_levels.h).
+  levelsSize() { return this.levels ? this.levels.bytes.length : -1; }
+  levelsCopy(heap, to, count) { heap.set(this.levels.bytes.subarray(0, count), to); }
+  levelsChecked(reason) { this.page.levelsChecked(this, reason); }
 
   // The run's recording as a file's bytes: the one replayed, or the run's own
   // so far (ended where it stands); null before the program runs. While the
@@ -199,6 +208,7 @@ class Page {
     });
     this.hint.describe(this.touch.shown);
     this.help = new HelpPanel(this.touch, () => this.checkAway());
+    this.setPlaying = null;  // the level file new runs play, or null for the game's own levels
     this.focused = true;
     this.pads.listen(!this.away());
     this.run = null;
@@ -212,13 +222,24 @@ class Page {
     this.replays = new Replays({
       watch: (replay) => {
         this.help.close();
-        this.startRun(replay);
+        this.startRun({ replay });
       },
       runSoFar: () => this.runSoFar(),
       noteShown: () => this.help.close(),
     });
+    this.levels = new Levels({
+      play: (levels) => {
+        this.help.close();
+        this.startRun({ levels });
+      },
+      noteShown: () => this.help.close(),
+    });
+    this.levels.nowPlaying(null);
     this.listen();
-    this.startRun(this.replays.fromLink());
+    // A link to a level set is unpacked first; a link to a replay, or none,
+    // starts at once.
+    if (this.levels.linked()) this.levels.fromLink().then((levels) => this.startRun({ levels }));
+    else this.startRun({ replay: this.replays.fromLink() });
   }
 
   post(task) {
@@ -226,11 +247,12 @@ class Page {
     this.channel.port2.postMessage(0);
   }
 
-  // A fresh run of the program, or one replaying `replay`, which takes the
-  // page only once the program has accepted its recording.
-  startRun(replay = null) {
-    const run = new ProgramRun(this, replay);
-    if (!replay) this.adopt(run);
+  // A fresh run of the program, on the level set playing, or one replaying
+  // `replay` or playing `levels`, which takes the page only once the program
+  // has accepted its recording or its level file.
+  startRun({ replay = null, levels = replay ? null : this.setPlaying } = {}) {
+    const run = new ProgramRun(this, { replay, levels });
+    if (!replay && !levels) this.adopt(run);
     if (this.testHooks) this.testHooks.runsStarted += 1;
     startProgram({
       page: run,
@@ -248,6 +270,11 @@ class Page {
     this.run = run;
     // The link the page was opened with goes once something else plays.
     if (!run.replay || !run.replay.link) this.replays.forgetLink();
+    if (!run.levels || !run.levels.link) this.levels.forgetLink();
+    if (!run.replay && run.levels !== this.setPlaying) {
+      this.setPlaying = run.levels;
+      this.levels.nowPlaying(run.levels);
+    }
     this.help.close();
     this.describeSoundHint(this.touch.shown);
   }
@@ -325,6 +352,18 @@ class Page {
     this.replays.refused(run.replay.label, reason);
     if (run.replay.link) this.replays.forgetLink();
     if (!this.run) this.startRun();  // opened on a link refused: the game plays
+  }
+
+  // The program has read the level file of `run`: refused for `reason`, or
+  // accepted (''), when the run takes the page.
+  levelsChecked(run, reason) {
+    if (!reason) {
+      this.adopt(run);
+      return;
+    }
+    this.levels.refused(run.levels.label, reason);
+    if (run.levels.link) this.levels.forgetLink();
+    if (!this.run) this.startRun({ levels: null });  // opened on a link refused: the game plays
   }
 
   // The replay playing stops where it stands (a key or a touch button).
@@ -459,7 +498,18 @@ class Page {
       fullscreen.blur();
     });
     document.getElementById('play-again').addEventListener('click', () => this.startRun());
-    listenForDrops((file) => this.replays.watchFile(file));
+    // A level set goes to the levels; any other file is taken for a
+    // recording.
+    listenForDrops(async (file) => {
+      let head = new Uint8Array(0);
+      try {
+        head = new Uint8Array(await file.slice(0, 4096).arrayBuffer());
+      } catch {
+        // read again, and said, by whichever takes it
+      }
+      if (looksLikeLevels(file.name, head)) this.levels.playFile(file);
+      else this.replays.watchFile(file);
+    });
   }
 }
 

@@ -12,6 +12,7 @@
 // of a replay's end and what a key does while one plays.
 import { downloadFile } from './page_files.js';
 import { isEnter, pcKeyForEvent } from './keys.js';
+import { Note, onClick } from './notes.js';
 
 // A recording up to this size can be shared as a link (of some 11,000
 // characters).
@@ -90,7 +91,7 @@ export class Replays {
     this.linkField = document.getElementById('replay-link');
     this.status = document.getElementById('replay-status');
     this.picker = document.getElementById('replay-file');
-    this.note = document.getElementById('replay-note');
+    this.note = new Note('replay-note', () => this.noteShown());
     this.listen();
   }
 
@@ -174,31 +175,15 @@ export class Replays {
     this.status.hidden = !text;
   }
 
-  say(text, error = false) {
-    this.note.querySelector('span').textContent = text;
-    this.note.classList.toggle('error', error);
-    this.note.hidden = false;
-    this.noteShown();
-  }
+  refused(label, reason) { this.note.say(`Cannot replay ${label}: ${reason}`, true); }
 
-  refused(label, reason) { this.say(`Cannot replay ${label}: ${reason}`, true); }
-
-  hideNote() { this.note.hidden = true; }
+  hideNote() { this.note.hide(); }
 
   listen() {
-    // Buttons give the keys back to the game once clicked.
-    const button = (id, action) => {
-      const element = document.getElementById(id);
-      element.addEventListener('click', () => {
-        action();
-        element.blur();
-      });
-    };
-    button('save-replay', () => this.save());
-    button('save-replay-ended', () => this.save());
-    button('copy-link', () => this.copyLink());
-    button('watch-replay', () => this.picker.click());
-    button('replay-note-close', () => this.hideNote());
+    onClick('save-replay', () => this.save());
+    onClick('save-replay-ended', () => this.save());
+    onClick('copy-link', () => this.copyLink());
+    onClick('watch-replay', () => this.picker.click());
     this.picker.addEventListener('change', () => {
       const [file] = this.picker.files;
       this.picker.value = '';

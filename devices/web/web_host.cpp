@@ -95,7 +95,7 @@ void yield_to_page(std::int64_t ms) {
 
 }  // namespace
 
-void web_host_open(const RecordingHeader& header) {
+const Recording* web_host_open(const RecordingHeader& header) {
     // Canvas pixels are bytes R, G, B, A in memory: a little-endian word.
     host.palette = make_window_palette(0, 8, 16, 0xff000000u);
     RunStart run;
@@ -105,6 +105,7 @@ void web_host_open(const RecordingHeader& header) {
     run.record_header = header;
     driver_start(run);
     if (web_suspended()) web_page_away(1);
+    return run.replay;
 }
 
 // The page went away (hidden or without focus) or came back: while it is

@@ -116,8 +116,9 @@ export async function tapUntil(page, code, expected, what) {
   await waitForPicture(page, expected, what, 1000);
 }
 
-// Shots of the headless runner at the given times after the script's lines.
-export function headlessShots(lines, times) {
+// Shots of the headless runner at the given times after the script's lines;
+// `args` go before the script (--levels FILE).
+export function headlessShots(lines, times, args = []) {
   if (!headless) throw new Error('PLINKVORT_HEADLESS must name the headless runner');
   const work = mkdtempSync(join(tmpdir(), 'plinkvort-web-'));
   try {
@@ -125,7 +126,7 @@ export function headlessShots(lines, times) {
     times.forEach((t, i) => script.push(`at ${t}`, `shot ${join(work, `${i}.png`)}`));
     script.push('end');
     writeFileSync(join(work, 'script'), script.join('\n') + '\n');
-    const run = spawnSync(headless, [join(work, 'script')], { encoding: 'utf8' });
+    const run = spawnSync(headless, [...args, join(work, 'script')], { encoding: 'utf8' });
     if (run.status !== 0) throw new Error(`the headless run failed: ${run.stderr}`);
     return times.map((_, i) => readIndexedPng(join(work, `${i}.png`)));
   } finally {
