@@ -1,7 +1,7 @@
 // Level sets on the page: the help panel's Levels part plays a set from a
 // file (picked, or dropped onto the page), the example set the page comes
-// with, or one from a `#levels=` link, and the game's own levels again. A
-// set is a program run of
+// with, or one from a `#levels=` link, and the game's own levels again; and
+// it opens the level editor (web/level_editor.js). A set is a program run of
 // its own, given the file: the program reads and checks it before the run
 // takes the place of the one going on, so a file it refuses leaves that run
 // as it was, with a note naming the file, the line and what is wrong.
@@ -10,6 +10,7 @@
 // the page (web/page.js) owns a Levels and hands it what it needs as
 // functions.
 import { EXAMPLE_LEVELS, EXAMPLE_LEVELS_NAME } from '@generated/example_levels';
+import { LevelEditor } from './level_editor.js';
 import { LevelFiles } from './level_files.js';
 import { LARGEST_FILE_BYTES, LINK_PREFIX, levelsFromLink } from './level_links.js';
 import { Note, onClick } from './notes.js';
@@ -26,12 +27,15 @@ export function looksLikeLevels(name, head) {
 
 export class Levels {
   // play(levels): a run playing `levels` ({ bytes, label, fileName, link })
-  // should start, or, with null, one of the game's own levels; noteShown(): a
-  // note has come up outside the help panel.
-  constructor({ play, noteShown }) {
+  // should start, or, with null, one of the game's own levels; playTest(bytes):
+  // a run play-testing the file `bytes` should start; noteShown(): a note
+  // has come up outside the help panel; onChange(): the editor opened or
+  // closed.
+  constructor({ play, playTest, noteShown, onChange }) {
     this.play = play;
     this.noteShown = noteShown;
     this.files = new LevelFiles();
+    this.editor = new LevelEditor({ files: this.files, playTest, onChange });
     this.picker = document.getElementById('levels-file');
     this.note = new Note('levels-note', () => this.noteShown());
     this.line = document.getElementById('levels-playing');
@@ -81,11 +85,19 @@ export class Levels {
       fileName: EXAMPLE_LEVELS_NAME });
   }
 
+  // A file dropped onto the page: into the editor while it is open,
+  // otherwise played.
+  dropped(file) {
+    if (this.editor.open) this.editor.openFile(file);
+    else this.playFile(file);
+  }
+
   // The page's run plays `levels` (null: the game's own), which the
   // program accepted: the panel says which.
   async nowPlaying(levels) {
     this.playing = levels;
     document.getElementById('play-built-in').hidden = !levels;
+    document.getElementById('edit-playing').hidden = !levels;
     if (!levels) {
       this.line.textContent = 'The game plays its own fifteen levels.';
       return;
@@ -95,6 +107,12 @@ export class Levels {
     const { name, author, levels: all } = read.set;
     const count = all.length === 1 ? 'one level' : `${all.length} levels`;
     this.line.textContent = `Playing \u201c${name}\u201d by ${author}, ${count}, from ${levels.label}.`;
+  }
+
+  // The set playing, into the editor.
+  async editPlaying() {
+    const read = this.playing && await this.files.read(this.playing.bytes);
+    if (read && read.set) this.editor.show(read.set);
   }
 
   // `label` refused for `reason`: the run going on plays on.
@@ -109,6 +127,8 @@ export class Levels {
       this.hideNote();
       this.play(null);
     });
+    onClick('edit-levels', () => this.editor.show());
+    onClick('edit-playing', () => this.editPlaying());
     this.picker.addEventListener('change', () => {
       const [file] = this.picker.files;
       this.picker.value = '';

@@ -2,7 +2,7 @@
 // sleeps and its pictures), the canvas, full screen, the sound hint, the keys,
 // pads, touch buttons and focus handed to the web host, the help panel, and
 // "Play again". Replays (saving, sharing and watching recordings) are
-// web/replays.js's, and level sets web/levels.js's;
+// web/replays.js's, and level sets (playing one, the editor) web/levels.js's;
 // neither knows anything of the page: the page hands them what they need,
 // and files dropped onto the page go to the one they are for. What the
 // tests watch (web/test_hooks.js) is handed in by the tests' build alone; the
@@ -23,10 +23,11 @@ const FRAME_MS = 1000 / 60;
 
 // One run of the program: a game, or the replay of `replay` ({ bytes, size,
 // label, fileName }); the game plays the level file `levels` ({ bytes,
-// label, fileName, link }) instead of its own levels. The web host
-// (devices/web/) calls these through devices/web/web_bridge.js.
+// label, fileName }) instead of its own levels, and with `playTest` starts
+// at once on its first level, with no title, and ends with that game. The
+// web host (devices/web/) calls these through devices/web/web_bridge.js.
 class ProgramRun {
-  constructor(page, { replay = null, levels = null } = {}) {
+  constructor(page, { replay = null, levels = null, playTest = false } = {}) {
     this.page = page;
     this.start = performance.now();
     const day = new Date();
@@ -34,6 +35,7 @@ class ProgramRun {
     this.startOfDay = ((day.getHours() * 60 + day.getMinutes()) * 60 + day.getSeconds()) * 1000 + day.getMilliseconds();
     this.replay = replay;
     this.levels = levels;
+    this.playTest = playTest;
     this.replayOutcome = null;  // how the replay ended: { how, words }
     this.taken = null;          // the recording last taken from the host
     this.stopped = false;       // replaced by another run, or a replay stopped by a key
@@ -59,10 +61,12 @@ class ProgramRun {
   replayChecked(reason) { this.page.replayChecked(this, reason); }
   replayEnded(how, words) { this.replayOutcome = { how, words }; }
   takeRecording(bytes) { this.taken = bytes.slice(); }
-  // The level file this run plays (programs/web/web_levels.h).
+  // The level file this run plays (programs/web/web_levels.h), and whether
+  // it is a play-test.
   levelsSize() { return this.levels ? this.levels.bytes.length : -1; }
   levelsCopy(heap, to, count) { heap.set(this.levels.bytes.subarray(0, count), to); }
   levelsChecked(reason) { this.page.levelsChecked(this, reason); }
+  playsTest() { return this.playTest; }
 
   // The run's recording as a file's bytes: the one replayed, or the run's own
   // so far (ended where it stands); null before the program runs. While the
@@ -232,7 +236,10 @@ class Page {
         this.help.close();
         this.startRun({ levels });
       },
+      playTest: (bytes) => this.startRun({ levels: { bytes, label: 'the level being edited', fileName: 'test.pvl' },
+        playTest: true }),
       noteShown: () => this.help.close(),
+      onChange: () => this.editorChanged(),
     });
     this.levels.nowPlaying(null);
     this.listen();
@@ -250,8 +257,8 @@ class Page {
   // A fresh run of the program, on the level set playing, or one replaying
   // `replay` or playing `levels`, which takes the page only once the program
   // has accepted its recording or its level file.
-  startRun({ replay = null, levels = replay ? null : this.setPlaying } = {}) {
-    const run = new ProgramRun(this, { replay, levels });
+  startRun({ replay = null, levels = replay ? null : this.setPlaying, playTest = false } = {}) {
+    const run = new ProgramRun(this, { replay, levels, playTest });
     if (!replay && !levels) this.adopt(run);
     if (this.testHooks) this.testHooks.runsStarted += 1;
     startProgram({
@@ -270,12 +277,13 @@ class Page {
     this.run = run;
     // The link the page was opened with goes once something else plays.
     if (!run.replay || !run.replay.link) this.replays.forgetLink();
-    if (!run.levels || !run.levels.link) this.levels.forgetLink();
-    if (!run.replay && run.levels !== this.setPlaying) {
+    if (!run.playTest && (!run.levels || !run.levels.link)) this.levels.forgetLink();
+    if (!run.replay && !run.playTest && run.levels !== this.setPlaying) {
       this.setPlaying = run.levels;
       this.levels.nowPlaying(run.levels);
     }
     this.help.close();
+    this.levels.editor.close();
     this.describeSoundHint(this.touch.shown);
   }
 
@@ -333,6 +341,11 @@ class Page {
   // The text screen the game left stays in view, "Play again" beside it with
   // the focus: Enter or a tap starts a new run.
   showEnded() {
+    // A play-test over, the editor is back.
+    if (this.run.playTest) {
+      this.levels.editor.show();
+      return;
+    }
     const { text, words, again } = endedWords(this.run.replay, this.run.replayOutcome);
     document.getElementById('ended-text').textContent = text;
     document.getElementById('ended-words').textContent = words;
@@ -361,9 +374,17 @@ class Page {
       this.adopt(run);
       return;
     }
-    this.levels.refused(run.levels.label, reason);
+    if (run.playTest) this.levels.editor.show(null, `Cannot play-test: ${reason}.`);
+    else this.levels.refused(run.levels.label, reason);
     if (run.levels.link) this.levels.forgetLink();
     if (!this.run) this.startRun({ levels: null });  // opened on a link refused: the game plays
+  }
+
+  // The editor opened or closed; a play-test that ended gives way, as the
+  // editor closes, to a fresh run.
+  editorChanged() {
+    this.checkAway();
+    if (!this.levels.editor.open && this.run && this.run.playTest && this.run.ended) this.startRun();
   }
 
   // The replay playing stops where it stands (a key or a touch button).
@@ -378,14 +399,15 @@ class Page {
   runSoFar() {
     const run = this.run;
     if (!run) return null;
+    if (run.playTest) return { unrecorded: 'A play-test is not recorded: play the set from the title to record it.' };
     return {
       fileName: run.replay ? run.replay.fileName : recordingFileName(run.startDate),
       recording: () => run.recording(),
     };
   }
 
-  // Away: hidden, without focus, or behind the help panel.
-  away() { return document.hidden || !this.focused || this.help.open; }
+  // Away: hidden, without focus, or behind the help panel or the editor.
+  away() { return document.hidden || !this.focused || this.help.open || !!this.levels?.editor.open; }
 
   // Focus lost or the page hidden: the host lets go of every held key at once
   // and the game stands still until the page is back.
@@ -397,7 +419,8 @@ class Page {
       run.deliver((wasm) => wasm._web_page_away(1));
       this.touch.forget();
       this.speaker.setAway(true);
-      document.getElementById('away').hidden = document.hidden || run.ended || this.help.open;
+      document.getElementById('away').hidden = document.hidden || run.ended || this.help.open ||
+        this.levels.editor.open;
     } else {
       document.getElementById('away').hidden = true;
       this.speaker.setAway(false);
@@ -448,6 +471,10 @@ class Page {
   listen() {
     window.addEventListener('keydown', (event) => {
       this.gesture();
+      if (this.levels.editor.open) {
+        this.levels.editor.keyDown(event);
+        return;
+      }
       if (this.help.open) {
         this.help.keyDown(event);
         return;
@@ -498,8 +525,8 @@ class Page {
       fullscreen.blur();
     });
     document.getElementById('play-again').addEventListener('click', () => this.startRun());
-    // A level set goes to the levels; any other file is taken for a
-    // recording.
+    // A level set goes to the levels (to the editor while it is open); any
+    // other file is taken for a recording.
     listenForDrops(async (file) => {
       let head = new Uint8Array(0);
       try {
@@ -507,7 +534,7 @@ class Page {
       } catch {
         // read again, and said, by whichever takes it
       }
-      if (looksLikeLevels(file.name, head)) this.levels.playFile(file);
+      if (this.levels.editor.open || looksLikeLevels(file.name, head)) this.levels.dropped(file);
       else this.replays.watchFile(file);
     });
   }

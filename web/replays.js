@@ -82,7 +82,8 @@ export class Replays {
   // watch(replay): a run replaying `replay` ({ bytes, size, label, fileName,
   // link }) should start; runSoFar(): the run going on as { fileName,
   // recording() }, whose recording() promises its bytes (null when nothing is
-  // recorded yet), or null before there is a run; noteShown(): a note about
+  // recorded yet), or { unrecorded: why } for a run that is never recorded,
+  // or null before there is a run; noteShown(): a note about
   // a recording refused has come up outside the help panel.
   constructor({ watch, runSoFar, noteShown }) {
     this.watch = watch;
@@ -160,6 +161,10 @@ export class Replays {
   // of a tune it comes when the game goes on: with the help panel open, once
   // it closes.
   async take(run) {
+    if (run && run.unrecorded) {
+      this.tell(run.unrecorded);
+      return null;
+    }
     this.tell('');
     const later = setTimeout(() => this.tell('The game is in the middle of a tune: the replay is taken when ' +
       'the game goes on.'), 200);

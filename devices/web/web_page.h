@@ -37,6 +37,9 @@ void web_take_recording(const std::uint8_t* bytes, int size);
 int web_levels_size();
 void web_levels_copy(std::uint8_t* to, int count);
 void web_levels_checked(const char* reason);
+// Whether this run is a play-test: the game starts on the set's first level,
+// with no title, and the program ends with that game.
+int web_plays_test();
 // What the level file service (a module of the program that runs no game)
 // answers the page.
 void web_level_file_out(const std::uint8_t* bytes, int size);

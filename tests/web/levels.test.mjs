@@ -7,6 +7,7 @@
 import assert from 'node:assert/strict';
 import { fileURLToPath } from 'node:url';
 import { test } from 'node:test';
+import { inflateRawSync } from 'node:zlib';
 import {
   BAD_LEVEL_FILES, cellsOf, levelsLink, pageReason, runnerRefusal, setGetReady, writeLevelFile,
 } from './level_sets.mjs';
@@ -89,7 +90,7 @@ test('a set picked, dropped or the example\'s plays from its first level; Play a
   assert.deepEqual([...page.errors, ...dropped.errors], []);
 });
 
-test('a #levels= link plays its set', async (t) => {
+test('a #levels= link plays its set; the editor\'s link is the saved file, packed', async (t) => {
   const work = workFolder(t);
   const file = writeLevelFile(work, 'stairs.pvl', stairs);
   const page = await openGame(session.browser, levelsLink(session.url, readBytes(file)));
@@ -97,7 +98,18 @@ test('a #levels= link plays its set', async (t) => {
   assert.equal(await playingLine(page), 'Playing \u201cStairs\u201d by The tests, 2 levels, from the link.');
   assert.ok((await page.evaluate(() => location.hash)).startsWith('#levels='), 'the link stays while its set plays');
 
-  assert.deepEqual(page.errors, []);
+  // The editor's own link, made from the set playing, holds the file it saves.
+  await page.click('#help-button');
+  await page.click('#edit-playing');
+  await page.click('#editor-link');
+  await page.waitForSelector('#editor-link-field', { state: 'visible' });
+  const link = await page.inputValue('#editor-link-field');
+  const saved = await download(page, work, '#editor-save');
+  assert.ok(link.startsWith(`${session.url}#levels=`), link);
+  assert.deepEqual(inflateRawSync(Buffer.from(link.split('#levels=')[1], 'base64url')), readBytes(saved.file));
+  const linked = await openGame(session.browser, link);
+  await startGame(linked, file, '"Get Ready!" of the editor\'s link');
+  assert.deepEqual([...page.errors, ...linked.errors], []);
 });
 
 test('bad files and links are refused with the runner\'s words; the game going on is kept', async (t) => {
