@@ -12,9 +12,9 @@
 #include "devices/replay/recording_file.h"
 #include "game/behaviour_version.h"
 #include "game/start_up.h"
-#include "levels_file/level_file_read.h"
-#include "levels_file/level_set_play.h"
+#include "levels_file/level_file.h"
 #include "programs/headless/game_report.h"
+#include "programs/levels/run_levels.h"
 
 namespace {
 
@@ -29,8 +29,10 @@ constexpr const char* USAGE =
     "                --end-shot PNG (the last picture)\n"
     "       --levels FILE plays a level set instead of the built-in levels;\n"
     "       --dump-levels writes the built-in levels as a level set\n"
-    "       --record FILE records the run; --replay FILE plays a recording made\n"
-    "       by plinkvort or plinkvort-headless and prints the state at its end\n";
+    "       --record FILE records the run, its level set with it; --replay FILE\n"
+    "       plays a recording made by plinkvort or plinkvort-headless on the\n"
+    "       levels it was played on (no --levels needed; one given must be\n"
+    "       those) and prints the state at its end\n";
 
 int usage(const std::string& problem) {
     std::fprintf(stderr, "plinkvort-headless: %s\n%s", problem.c_str(), USAGE);
@@ -100,20 +102,8 @@ int main(int argc, char** argv) {
         if (!script_path.empty()) return usage("a replay takes no script");
         if (!options.record_path.empty()) return usage("--record records a script's run, not a replay");
         if (clock_given) return usage("a replay starts at the time of day it was recorded at");
-        if (!levels_path.empty()) return usage("--levels plays a script's game, not a replay");
     } else if (script_path.empty()) {
         return usage("no script given");
-    }
-    if (!levels_path.empty() && !options.record_path.empty())
-        return usage("--record does not keep a level set: its replay would play the built-in levels");
-    if (!levels_path.empty()) {
-        LevelSet set;
-        std::string problem;
-        if (!load_level_file(levels_path, set, problem)) {
-            std::fprintf(stderr, "plinkvort-headless: %s\n", problem.c_str());
-            return 2;
-        }
-        play_level_set(set);
     }
 
     Script script;
@@ -138,6 +128,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 2;
         }
+    }
+    if (!set_up_run_levels(levels_path, options.replay, replay_path, options.record_header, error)) {
+        std::fprintf(stderr, "plinkvort-headless: %s\n", error.c_str());
+        return 2;
     }
     options.record_header.behaviour = GAME_BEHAVIOUR_VERSION;
     options.record_header.program_version = PLINKVORT_VERSION;

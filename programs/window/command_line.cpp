@@ -17,7 +17,7 @@ const char* const WINDOW_USAGE =
     "  --fullscreen            start on the whole display\n"
     "  --window WIDTHxHEIGHT   the window's first size, at least 320x240\n"
     "  --levels FILE           play a level set instead of the built-in levels\n"
-    "  --record FILE           record the whole run into FILE, written as it goes\n"
+    "  --record FILE           record the run, levels and all, into FILE as it goes\n"
     "  --replay FILE           show a recording (--replay-speed N: N times as fast)\n"
     "  --verbose               say too what the sound drivers report of a device\n"
     "\n"
@@ -104,8 +104,5 @@ CommandLine read_command_line(int argc, const char* const* argv) {
     if (!line.record_path.empty() && !line.replay_path.empty())
         return refuse("--record records a game played, not a replay");
     if (line.window.replay_speed != 1 && line.replay_path.empty()) return refuse("--replay-speed needs --replay");
-    if (!line.levels_path.empty() && !line.replay_path.empty()) return refuse("--levels plays a game, not a replay");
-    if (!line.levels_path.empty() && !line.record_path.empty())
-        return refuse("--record does not keep a level set: its replay would play the built-in levels");
     return line;
 }

@@ -18,8 +18,7 @@
 #include "devices/sdl/sdl_host.h"
 #include "game/behaviour_version.h"
 #include "game/start_up.h"
-#include "levels_file/level_file_read.h"
-#include "levels_file/level_set_play.h"
+#include "programs/levels/run_levels.h"
 #include "programs/window/command_line.h"
 #include "programs/window/window_icon.h"
 
@@ -116,14 +115,6 @@ int main(int argc, char** argv) {
     line.window.icon = WINDOW_ICON_RGBA;
     line.window.icon_size = WINDOW_ICON_SIZE;
     std::string error;
-    if (!line.levels_path.empty()) {
-        LevelSet set;
-        if (!load_level_file(line.levels_path, set, error)) {
-            std::fprintf(stderr, "plinkvort: %s\n", error.c_str());
-            return 2;
-        }
-        play_level_set(set);
-    }
     Recording recording;
     if (!line.replay_path.empty()) {
         if (!load_recording(line.replay_path, GAME_BEHAVIOUR_VERSION, recording, error)) {
@@ -132,6 +123,10 @@ int main(int argc, char** argv) {
             return 2;
         }
         line.window.replay = &recording;
+    }
+    if (!set_up_run_levels(line.levels_path, line.window.replay, line.replay_path, line.window.record_header, error)) {
+        std::fprintf(stderr, "plinkvort: %s\n", error.c_str());
+        return 2;
     }
     if (!line.record_path.empty()) {
         if (std::string problem = output_path_problem(line.record_path); !problem.empty()) {

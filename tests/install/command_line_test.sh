@@ -20,6 +20,9 @@ row="1 1 1 1 1 1 1 1 1 1 1 1 1 1 1"
 head -c 1048577 /dev/zero | tr '\0' '#' >"$work/big.pvl"
 mkfifo "$work/fifo"
 printf 'at 0.5\ntap enter\nat 1.2\nstate\n' >"$work/run.script"  # Start Game, then the first level
+# A recording of a game on the good set, and the built-in levels as a set.
+"$headless" --levels "$work/good.pvl" --record "$work/good.pvr" "$work/run.script" >/dev/null
+"$headless" --dump-levels >"$work/built_in.pvl"
 
 # program | arguments (one string, split on spaces, each word's backslash
 # escapes read as printf %b does) | status | first line | where standard
@@ -67,10 +70,15 @@ cases=(
     "game|--levels $work/fifo|2|plinkvort: cannot read level set '$work/fifo': not a regular file"
     "game|--levels $work/big.pvl|2|plinkvort: cannot read level set '$work/big.pvl': larger than the limit of 1 MiB"
     "game|--levels $work|2|plinkvort: cannot read level set '$work': Is a directory"
-    "game|--levels $work/good.pvl --replay a|2|plinkvort: --levels plays a game, not a replay (see plinkvort --help)"
-    "game|--levels $work/good.pvl --record a|2|plinkvort: --record does not keep a level set: its replay would play the built-in levels (see plinkvort --help)"
+    # A replay plays the levels its recording carries: --levels of others is refused.
+    "game|--levels $work/good.pvl --replay $work/none.pvr|2|plinkvort: cannot replay '$work/none.pvr': cannot read it: No such file or directory"
+    "game|--replay $work/good.pvr --levels $work/built_in.pvl|2|plinkvort: cannot replay '$work/good.pvr': it carries the levels it was played on, which are not those of '$work/built_in.pvl' (it needs no --levels)"
+    "game|--replay $work/good.pvr --levels $work/bad.pvl|2|plinkvort: $work/bad.pvl:4: row 1 of level 1 has 14 values, not 15"
     # Accepted: the game goes on to open its window and finds no display.
     "game|--levels $work/good.pvl|1|plinkvort: cannot open a window: no display ("
+    "game|--levels $work/good.pvl --record $work/never.pvr|1|plinkvort: cannot open a window: no display ("
+    "game|--replay $work/good.pvr|1|plinkvort: cannot open a window: no display ("
+    "game|--replay $work/good.pvr --levels $work/good.pvl|1|plinkvort: cannot open a window: no display ("
     "game||1|plinkvort: cannot open a window: no display ("
     "game|--fullscreen|1|plinkvort: cannot open a window: no display ("
     "game|--window 640x480|1|plinkvort: cannot open a window: no display ("
@@ -83,8 +91,7 @@ cases=(
     "headless|--levels|2|plinkvort-headless: --levels needs a file name"
     "headless|--levels $work/bad.pvl $work/run.script|2|plinkvort-headless: $work/bad.pvl:4: row 1 of level 1 has 14 values, not 15"
     "headless|--levels $work/fifo $work/run.script|2|plinkvort-headless: cannot read level set '$work/fifo': not a regular file"
-    "headless|--levels $work/good.pvl --replay a|2|plinkvort-headless: --levels plays a script's game, not a replay"
-    "headless|--levels $work/good.pvl --record a $work/run.script|2|plinkvort-headless: --record does not keep a level set: its replay would play the built-in levels"
+    "headless|--replay $work/good.pvr --levels $work/built_in.pvl|2|plinkvort-headless: cannot replay '$work/good.pvr': it carries the levels it was played on, which are not those of '$work/built_in.pvl' (it needs no --levels)"
     "headless|--version|0|plinkvort-headless $version"
     "headless|--bogus|2|plinkvort-headless: unknown option '--bogus'"
     # Control bytes in an argument are shown escaped, never sent to the terminal.

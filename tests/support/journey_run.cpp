@@ -26,9 +26,9 @@ Fields parse_line(const std::string& line) {
 
 }  // namespace
 
-Journey run_journey(const std::string& name, const std::string& options) {
+Journey run_journey(const std::string& name, const std::string& options, const std::string& folder) {
     Journey journey;
-    journey.folder = std::filesystem::path(PLINKVORT_JOURNEY_OUTPUT) / name;
+    journey.folder = std::filesystem::path(PLINKVORT_JOURNEY_OUTPUT) / (folder.empty() ? name : folder);
     std::filesystem::remove_all(journey.folder);
     std::filesystem::create_directories(journey.folder);
     const std::string command = "cd '" + journey.folder.string() + "' && '" PLINKVORT_HEADLESS "' " + options +

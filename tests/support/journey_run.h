@@ -16,8 +16,11 @@ struct Journey {
     std::filesystem::path folder;                 // where its screenshots are
 };
 
-// Runs tests/e2e/journeys/NAME.script with the given runner options.
-Journey run_journey(const std::string& name, const std::string& options = "");
+// Runs tests/e2e/journeys/NAME.script with the given runner options, in a
+// folder of the journeys' output named NAME, or `folder` when given: tests
+// that run one script with other options each give their own, as ctest may
+// run them at once.
+Journey run_journey(const std::string& name, const std::string& options = "", const std::string& folder = "");
 
 double number(const Fields& fields, const std::string& name);
 

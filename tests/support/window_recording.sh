@@ -1,6 +1,7 @@
 # shellcheck shell=bash
-# Sourced, after xvfb.sh, by the tests that record the window from real X key
-# events and compare its picture with a replay's.
+# Sourced, once $work is made, by the tests that record the window from real
+# X key events and compare its picture with a replay's. It sources xvfb.sh
+# and makes stop_game_and_xvfb the exit trap.
 #
 # start_focused_game ARGS... starts the game as start_game does and gives its
 # window focus. tap KEY holds KEY long enough for the game to see it and too
@@ -8,11 +9,22 @@
 #
 # capture RGB writes the window's picture (960 x 720, 8 bits a channel);
 # same_picture PNG RGB compares the screen of an indexed PNG with it pixel by
-# pixel; paused_banner RGB is true when it shows the pause's banner.
+# pixel; shows_within PNG SECONDS is true once the window shows that picture
+# (a replay has come to its end), false, saying how it differs, if it does
+# not within SECONDS; paused_banner RGB is true when it shows the pause's
+# banner; pause_game presses P until the window shows that banner, up to
+# five times (a P in Get Ready's second is not taken), the picture left in
+# $work/window.rgb, and is false when it never does.
 #
 # in_futex is true while the game's main thread sleeps in futex, as it does
 # while a tune holds the game; wait_for_tune waits up to 30 s for three such
 # readings in a row and fails otherwise.
+
+# shellcheck source=tests/support/xvfb.sh
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+xvfb_pid=""
+game_pid=""
+trap stop_game_and_xvfb EXIT
 
 start_focused_game() {
     start_game "$@"
@@ -50,6 +62,16 @@ PY
 
 capture() { import -window "$window" -depth 8 "rgb:$1" 2>/dev/null || fail "cannot capture the window"; }
 
+shows_within() { # PNG SECONDS
+    local until_s=$((SECONDS + $2))
+    while [ "$SECONDS" -lt "$until_s" ]; do
+        capture "$work/shown.rgb"
+        same_picture "$1" "$work/shown.rgb" >/dev/null 2>&1 && return 0
+        sleep 0.2
+    done
+    same_picture "$1" "$work/shown.rgb"
+}
+
 # Whether the window's picture shows the pause's banner, "*PAUSED*" (its
 # shadow colour 1 and face colour 15 in the banners' area): a picture that
 # stands still by the game's own rules until P is pressed again.
@@ -64,6 +86,18 @@ def count(colour):
                if seen[3 * (((36 * y + 18) // 10) * 960 + 3 * x + 1):][:3] == bytes(colour))
 sys.exit(0 if count((0, 0, 170)) > 0 and count((255, 255, 255)) > 0 else 1)
 PY
+}
+
+pause_game() {
+    for _ in 1 2 3 4 5; do
+        xdotool keydown p
+        sleep 0.2
+        xdotool keyup p
+        sleep 1
+        capture "$work/window.rgb"
+        paused_banner "$work/window.rgb" && return 0
+    done
+    return 1
 }
 
 # The game is in a tune's wait while its main thread sleeps in futex (a

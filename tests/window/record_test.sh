@@ -14,14 +14,8 @@ game=$1
 close_window=$2
 headless=$3
 work=$(mktemp -d)
-xvfb_pid=""
-game_pid=""
-
-# shellcheck source=tests/support/xvfb.sh
-source "$(dirname "$0")/../support/xvfb.sh"
 # shellcheck source=tests/support/window_recording.sh
 source "$(dirname "$0")/../support/window_recording.sh"
-trap stop_game_and_xvfb EXIT
 
 require_tools Xvfb xdotool xwininfo import convert python3
 start_xvfb "$work"

@@ -13,28 +13,11 @@ close_window=$2
 headless=$(realpath "$3")
 script=$(realpath "$4")
 work=$(mktemp -d)
-xvfb_pid=""
-game_pid=""
-
-# shellcheck source=tests/support/xvfb.sh
-source "$(dirname "$0")/../support/xvfb.sh"
 # shellcheck source=tests/support/window_recording.sh
 source "$(dirname "$0")/../support/window_recording.sh"
-trap stop_game_and_xvfb EXIT
 
 require_tools Xvfb xdotool xwininfo import convert python3 realpath
 start_xvfb "$work"
-
-# The window's picture once it shows PNG: the replay has come to its end.
-shows_within() { # PNG SECONDS
-    local until_s=$((SECONDS + $2))
-    while [ "$SECONDS" -lt "$until_s" ]; do
-        capture "$work/shown.rgb"
-        same_picture "$1" "$work/shown.rgb" >/dev/null 2>&1 && return 0
-        sleep 0.2
-    done
-    same_picture "$1" "$work/shown.rgb"
-}
 
 # Start Game, then Right and Left in play.
 start_focused_game --record "$work/waits.rec"
@@ -70,16 +53,7 @@ xdotool keyup p
 tap Right
 # P pauses the game once it plays on (not in Get Ready's second, which takes
 # no keys), and Left leaves it paused.
-paused=no
-for _ in 1 2 3 4 5; do
-    xdotool keydown p
-    sleep 0.2
-    xdotool keyup p
-    sleep 1
-    capture "$work/window.rgb"
-    paused_banner "$work/window.rgb" && { paused=yes; break; }
-done
-[ "$paused" = yes ] || fail "the game does not pause"
+pause_game || fail "the game does not pause"
 tap Left
 capture "$work/window.rgb"
 paused_banner "$work/window.rgb" || fail "Left in the pause ends it"

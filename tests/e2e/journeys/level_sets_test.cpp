@@ -74,7 +74,7 @@ void expect_first_row(const Shot& shot) {
 }
 
 TEST_F(LevelSets, AChangedFirstRowShowsItsBricksExactlyUnderGetReady) {
-    Journey j = run_journey("game_over", levels_option(first_row_set(), "first_row.pvl"));
+    Journey j = run_journey("game_over", levels_option(first_row_set(), "first_row.pvl"), "level_sets_first_row");
     ASSERT_EQ(j.status, 0);
     expect_first_row(read_shot(j, "get_ready.png"));
     EXPECT_EQ(read_shot(j, "get_ready.png").at(124, 149), 15) << "Get Ready! stands on it";
@@ -83,7 +83,8 @@ TEST_F(LevelSets, AChangedFirstRowShowsItsBricksExactlyUnderGetReady) {
 }
 
 TEST_F(LevelSets, TheDemonstrationPlaysTheSet) {
-    Journey j = run_journey("attract", "--clock-start 86390 " + levels_option(first_row_set(), "first_row.pvl"));
+    Journey j = run_journey("attract", "--clock-start 86390 " + levels_option(first_row_set(), "first_row.pvl"),
+                            "level_sets_attract");
     ASSERT_EQ(j.status, 0);
     ASSERT_EQ(j.states.size(), 4u);
     EXPECT_EQ(number(j.states[1], "bricks_left"), 135) << "the demonstration's first level at 15.2 s";
