@@ -2,23 +2,13 @@
 
 #include <cstddef>
 #include <string>
-#include <string_view>
 
 #include "devices/host_support/small_file.h"
-#include "devices/numeric_types.h"
 #include "devices/web/web_page.h"
 #include "levels_file/level_file.h"
-#include "playfield/levels.h"
+#include "levels_file/level_set_play.h"
 
 namespace {
-
-// What the game reads, for the program's life.
-std::vector<int16> level_data;
-
-void play(const LevelSet& set) {
-    level_data = level_data_of(set);
-    use_level_data(level_data.data());
-}
 
 // Why the page's file of `size` bytes is refused, in words that follow
 // "cannot play 'FILE': "; empty when `set` holds it.
@@ -41,7 +31,10 @@ std::vector<std::uint8_t> web_levels_read() {
     const std::string reason = read_set(size, set);
     web_levels_checked(reason.c_str());
     if (!reason.empty()) web_exit(2);
-    play(set);
+    play_level_set(set);
+    // A set of the built-in levels' cells is recorded as they are, with no
+    // set, as the window and the runner record it.
+    if (set.cells == built_in_level_set().cells) return {};
     std::vector<std::uint8_t> recorded{static_cast<std::uint8_t>(set.titles.size())};
     recorded.insert(recorded.end(), set.cells.begin(), set.cells.end());
     return recorded;
@@ -52,5 +45,5 @@ void web_levels_play_recorded(const std::vector<std::uint8_t>& level_set) {
     LevelSet set;
     set.titles.resize(level_set[0]);
     set.cells.assign(level_set.begin() + 1, level_set.end());
-    play(set);
+    play_level_set(set);
 }

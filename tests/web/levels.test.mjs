@@ -3,18 +3,20 @@
 // showing the runner's "Get Ready!" of the same set's first level exactly;
 // "Play again" keeping the set, the game's own levels back; bad files and
 // bad links refused with the runner's words, the run going on kept; and a
-// game on a set recorded on the page, replayed to its last picture.
+// game on a set recorded on the page, replayed by the runner and the page
+// to its last picture, and a game on the built-in levels' own cells
+// recorded as a game of the built-in levels.
 import assert from 'node:assert/strict';
 import { fileURLToPath } from 'node:url';
 import { test } from 'node:test';
 import { inflateRawSync } from 'node:zlib';
 import {
-  BAD_LEVEL_FILES, cellsOf, levelsLink, pageReason, runnerRefusal, setGetReady, writeLevelFile,
+  BAD_LEVEL_FILES, cellsOf, dumpedLevels, levelsLink, pageReason, runnerRefusal, setGetReady, writeLevelFile,
 } from './level_sets.mjs';
-import { readBytes, replayLink, workFolder } from './recordings.mjs';
+import { readBytes, replayHeadless, replayLink, wholePicture, workFolder } from './recordings.mjs';
 import { chooseTitleItem, getReady, waitForServe } from './screens.mjs';
 import {
-  browserSession, canvasPixels, download, dropFile, openGame, tap, waitForPicture,
+  browserSession, canvasPixels, differences, download, dropFile, openGame, tap, waitForPicture,
 } from './support.mjs';
 
 const session = browserSession();
@@ -160,35 +162,49 @@ test('bad files and links are refused with the runner\'s words; the game going o
   assert.deepEqual(page.errors, []);
 });
 
-test('a game on a set played on the page, saved, replays to the page\'s last picture', async (t) => {
-  const work = workFolder(t);
-  const file = writeLevelFile(work, 'stairs.pvl', stairs);
-  const page = await openGame(session.browser, session.url);
-  await markRun(page);
-  await page.setInputFiles('#levels-file', file);
-  await startGame(page, file, '"Get Ready!" of the set');
-  await page.waitForTimeout(1500);
-  for (const [key, hold] of [['ArrowLeft', 300], ['ArrowRight', 500], ['ArrowLeft', 200]]) {
-    await page.keyboard.down(key);
-    await page.waitForTimeout(hold);
-    await page.keyboard.up(key);
-  }
-  await page.waitForTimeout(2000);
-  let last = null;
-  for (let attempt = 0; attempt < 10 && !last; ++attempt) {
-    await tap(page, 'KeyP');
-    await page.waitForTimeout(300);
-    const paused = await canvasPixels(page);
+test('a game on a set played on the page, saved, replays in the runner and on the page to the page\'s last picture',
+  async (t) => {
+    const work = workFolder(t);
+    const file = writeLevelFile(work, 'stairs.pvl', stairs);
+    const page = await openGame(session.browser, session.url);
+    await markRun(page);
+    await page.setInputFiles('#levels-file', file);
+    await startGame(page, file, '"Get Ready!" of the set');
     await page.waitForTimeout(1500);
-    if ((await canvasPixels(page)).rgba.equals(paused.rgba)) last = paused;
-  }
-  assert.ok(last, 'the game pauses');
-  await page.click('#help-button');
-  const { file: recording } = await download(page, work, '#save-replay');
-  // The page's own replay of it, from its link, with no set given.
-  const watcher = await openGame(session.browser, replayLink(session.url, readBytes(recording)));
-  await watcher.waitForSelector('#ended', { state: 'visible', timeout: 20000 });
-  assert.equal(await watcher.textContent('#ended-text'), 'The replay has ended.');
-  assert.ok((await canvasPixels(watcher)).rgba.equals(last.rgba), 'the page replays it to its last picture');
-  assert.deepEqual([...page.errors, ...watcher.errors], []);
-});
+    for (const [key, hold] of [['ArrowLeft', 300], ['ArrowRight', 500], ['ArrowLeft', 200]]) {
+      await page.keyboard.down(key);
+      await page.waitForTimeout(hold);
+      await page.keyboard.up(key);
+    }
+    await page.waitForTimeout(2000);
+    let last = null;
+    for (let attempt = 0; attempt < 10 && !last; ++attempt) {
+      await tap(page, 'KeyP');
+      await page.waitForTimeout(300);
+      const paused = await canvasPixels(page);
+      await page.waitForTimeout(1500);
+      if ((await canvasPixels(page)).rgba.equals(paused.rgba)) last = paused;
+    }
+    assert.ok(last, 'the game pauses');
+    await page.click('#help-button');
+    const { file: recording } = await download(page, work, '#save-replay');
+    // The page's own replay of it, from its link, with no set given.
+    const watcher = await openGame(session.browser, replayLink(session.url, readBytes(recording)));
+    await watcher.waitForSelector('#ended', { state: 'visible', timeout: 20000 });
+    assert.equal(await watcher.textContent('#ended-text'), 'The replay has ended.');
+    assert.ok((await canvasPixels(watcher)).rgba.equals(last.rgba), 'the page replays it to its last picture');
+    assert.equal(readBytes(recording)[8], 2, 'a recording that carries its set');
+    const replay = replayHeadless(recording);
+    assert.deepEqual([replay.status, replay.stderr], [0, '']);
+    const differ = differences(last, wholePicture(replay.picture));
+    assert.equal(differ.count, 0, `the runner's replay: ${differ.first.join('; ')}`);
+
+    // The built-in levels from a file: recorded as the game's own, no set.
+    await markRun(page);
+    await page.setInputFiles('#levels-file', dumpedLevels(work));
+    await startGame(page, dumpedLevels(work), '"Get Ready!" of the built-in levels from a file');
+    await page.click('#help-button');
+    const { file: own } = await download(page, work, '#save-replay');
+    assert.equal(readBytes(own)[8], 1, 'a recording of the built-in levels, as ever');
+    assert.deepEqual([...page.errors, ...watcher.errors], []);
+  });
