@@ -10,6 +10,7 @@
 // opened from one, and shared as a link: what a file may hold is the C++
 // parser's to say (web/level_files.js), in its own words.
 import { BACKGROUND_COLOUR } from '@generated/level_drawing';
+import { isEnter } from './keys.js';
 import { refusalWords } from './level_files.js';
 import { downloadFile } from './page_files.js';
 import { LINK_LONGEST, levelsLink } from './level_links.js';
@@ -391,7 +392,7 @@ export class LevelEditor {
     const target = event.target;
     if (event.code === 'Escape') return;  // the dialog's own: it closes
     if (TEXT_FIELDS.has(target.tagName)) return;
-    if (target.tagName === 'BUTTON' && (event.code === 'Space' || event.code === 'Enter')) return;
+    if (target.tagName === 'BUTTON' && (event.code === 'Space' || isEnter(event.code))) return;
     const control = event.ctrlKey || event.metaKey;
     const move = { ArrowLeft: [0, -1], ArrowRight: [0, 1], ArrowUp: [-1, 0], ArrowDown: [1, 0] }[event.code];
     let done = true;
@@ -400,7 +401,7 @@ export class LevelEditor {
       const column = Math.min(COLUMNS - 1, Math.max(0, (this.cursor % COLUMNS) + move[1]));
       this.moveCursor(row * COLUMNS + column);
       if (event.shiftKey) this.paint(this.cursor);
-    } else if (event.code === 'Space' || event.code === 'Enter') {
+    } else if (event.code === 'Space' || isEnter(event.code)) {
       this.paint(this.cursor);
     } else if (['Delete', 'Backspace', 'Digit0', 'Numpad0'].includes(event.code)) {
       this.paint(this.cursor, 0);

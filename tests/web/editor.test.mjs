@@ -14,7 +14,7 @@ import {
 import { workFolder } from './recordings.mjs';
 import { waitForServe } from './screens.mjs';
 import { browserSession, download, openGame, tap, waitForPicture } from './support.mjs';
-import { PHONE, fingersOn, touchInit } from './touch_support.mjs';
+import { PHONE, browserName, fingersOn, touchInit } from './touch_support.mjs';
 
 const session = browserSession();
 const dialog = (page) => page.getByRole('dialog', { name: 'Level editor' });
@@ -221,7 +221,7 @@ test('a level play-tested by keys starts at its first serve, the runner\'s "Get 
   });
 
 test('on a phone fingers paint by tap and drag, nothing scrolls or zooms, and a tap play-tests the level',
-  async (t) => {
+  { skip: browserName === 'firefox' && 'firefox has no touch input for a test to drive' }, async (t) => {
     const work = workFolder(t);
     const page = await openGame(session.browser, session.url, touchInit, PHONE);
     const fingers = await fingersOn(page);

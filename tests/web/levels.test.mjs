@@ -76,6 +76,9 @@ test('a set picked, dropped or the example\'s plays from its first level; Play a
   await startGame(dropped, file, '"Get Ready!" of the set dropped');
 
   // The example set, from the help panel's button; then the game's own.
+  // Back to this page: in firefox a page stands still while another has the
+  // focus, as a player's would.
+  await page.bringToFront();
   await markRun(page);
   await page.click('#help-button');
   await page.click('#play-example');
@@ -199,7 +202,9 @@ test('a game on a set played on the page, saved, replays in the runner and on th
     const differ = differences(last, wholePicture(replay.picture));
     assert.equal(differ.count, 0, `the runner's replay: ${differ.first.join('; ')}`);
 
-    // The built-in levels from a file: recorded as the game's own, no set.
+    // The built-in levels from a file, on this page again: recorded as the
+    // game's own, no set.
+    await page.bringToFront();
     await markRun(page);
     await page.setInputFiles('#levels-file', dumpedLevels(work));
     await startGame(page, dumpedLevels(work), '"Get Ready!" of the built-in levels from a file');
