@@ -33,7 +33,8 @@ from pathlib import Path
 EXTENSIONS = {"cpp", "h", "c", "py", "sh", "js", "mjs", "cjs", "md", "txt", "cmake", "json", "css", "html",
               "png", "svg", "script", "trace", "dict", "in", "webmanifest", "desktop", "xml"}
 # What the build writes, named by the documents but never in the tree.
-BUILT = {"plinkvort.js", "plinkvort_program.js", "key_table.js", "icon-192.png", "icon-512.png",
+BUILT = {"plinkvort.js", "plinkvort_program.js", "key_table.js", "level_drawing.js", "example_levels.js",
+         "icon-192.png", "icon-512.png",
          "compile_commands.json", "install_manifest.txt", "install_folders.txt", "window_icon.cpp",
          "plinkvort-headless", "plinkvort"}
 INSTALLED = {"bin", "share", "lib", "etc"}

@@ -48,14 +48,14 @@ export class HelpPanel {
   }
 
   // On a desktop the keys come first; under the touch buttons, the touch
-  // buttons, their settings and the replays, and the keys after them,
-  // folded.
+  // buttons, their settings, the replays and the levels, and the keys after
+  // them, folded.
   arrange(touch) {
     const keys = document.getElementById('help-keys');
     const touchPart = document.getElementById('help-touch');
     touchPart.hidden = !touch;
     keys.open = !touch;
-    if (touch) document.getElementById('replays').after(keys);
+    if (touch) document.getElementById('levels').after(keys);
     else touchPart.after(keys);
   }
 

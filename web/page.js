@@ -2,14 +2,18 @@
 // sleeps and its pictures), the canvas, full screen, the sound hint, the keys,
 // pads, touch buttons and focus handed to the web host, the help panel, and
 // "Play again". Replays (saving, sharing and watching recordings) are
-// web/replays.js's, which knows nothing of the page: the page hands it what
-// it needs. What the tests watch (web/test_hooks.js) is handed in by the
-// tests' build alone; the player's page has none.
+// web/replays.js's, and level sets (playing one, the editor) web/levels.js's;
+// neither knows anything of the page: the page hands them what they need,
+// and files dropped onto the page go to the one they are for. What the
+// tests watch (web/test_hooks.js) is handed in by the tests' build alone; the
+// player's page has none.
 import { SpeakerOutput } from './audio.js';
 import { GamepadReader } from './gamepad.js';
 import { FirstVisitHint, HelpPanel } from './help.js';
 import { isEnter, pcKeyForEvent } from './keys.js';
+import { Levels, looksLikeLevels } from './levels.js';
 import { keepForOffline } from './offline.js';
+import { listenForDrops } from './page_files.js';
 import { startProgram } from './program.js';
 import { Replays, endedWords, recordingFileName, replayKeyAction } from './replays.js';
 import { TOUCH, TouchControls } from './touch.js';
@@ -18,16 +22,20 @@ import { TOUCH, TouchControls } from './touch.js';
 const FRAME_MS = 1000 / 60;
 
 // One run of the program: a game, or the replay of `replay` ({ bytes, size,
-// label, fileName }). The web host (devices/web/) calls these through
-// devices/web/web_bridge.js.
+// label, fileName }); the game plays the level file `levels` ({ bytes,
+// label, fileName }) instead of its own levels, and with `playTest` starts
+// at once on its first level, with no title, and ends with that game. The
+// web host (devices/web/) calls these through devices/web/web_bridge.js.
 class ProgramRun {
-  constructor(page, replay = null) {
+  constructor(page, { replay = null, levels = null, playTest = false } = {}) {
     this.page = page;
     this.start = performance.now();
     const day = new Date();
     this.startDate = day;
     this.startOfDay = ((day.getHours() * 60 + day.getMinutes()) * 60 + day.getSeconds()) * 1000 + day.getMilliseconds();
     this.replay = replay;
+    this.levels = levels;
+    this.playTest = playTest;
     this.replayOutcome = null;  // how the replay ended: { how, words }
     this.taken = null;          // the recording last taken from the host
     this.stopped = false;       // replaced by another run, or a replay stopped by a key
@@ -53,6 +61,12 @@ class ProgramRun {
   replayChecked(reason) { this.page.replayChecked(this, reason); }
   replayEnded(how, words) { this.replayOutcome = { how, words }; }
   takeRecording(bytes) { this.taken = bytes.slice(); }
+  // The level file this run plays (programs/web/web_levels.h), and whether
+  // it is a play-test.
+  levelsSize() { return this.levels ? this.levels.bytes.length : -1; }
+  levelsCopy(heap, to, count) { heap.set(this.levels.bytes.subarray(0, count), to); }
+  levelsChecked(reason) { this.page.levelsChecked(this, reason); }
+  playsTest() { return this.playTest; }
 
   // The run's recording as a file's bytes: the one replayed, or the run's own
   // so far (ended where it stands); null before the program runs. While the
@@ -198,6 +212,7 @@ class Page {
     });
     this.hint.describe(this.touch.shown);
     this.help = new HelpPanel(this.touch, () => this.checkAway());
+    this.setPlaying = null;  // the level file new runs play, or null for the game's own levels
     this.focused = true;
     this.pads.listen(!this.away());
     this.run = null;
@@ -211,13 +226,27 @@ class Page {
     this.replays = new Replays({
       watch: (replay) => {
         this.help.close();
-        this.startRun(replay);
+        this.startRun({ replay });
       },
       runSoFar: () => this.runSoFar(),
       noteShown: () => this.help.close(),
     });
+    this.levels = new Levels({
+      play: (levels) => {
+        this.help.close();
+        this.startRun({ levels });
+      },
+      playTest: (bytes) => this.startRun({ levels: { bytes, label: 'the level being edited', fileName: 'test.pvl' },
+        playTest: true }),
+      noteShown: () => this.help.close(),
+      onChange: () => this.editorChanged(),
+    });
+    this.levels.nowPlaying(null);
     this.listen();
-    this.startRun(this.replays.fromLink());
+    // A link to a level set is unpacked first; a link to a replay, or none,
+    // starts at once.
+    if (this.levels.linked()) this.levels.fromLink().then((levels) => this.startRun({ levels }));
+    else this.startRun({ replay: this.replays.fromLink() });
   }
 
   post(task) {
@@ -225,11 +254,12 @@ class Page {
     this.channel.port2.postMessage(0);
   }
 
-  // A fresh run of the program, or one replaying `replay`, which takes the
-  // page only once the program has accepted its recording.
-  startRun(replay = null) {
-    const run = new ProgramRun(this, replay);
-    if (!replay) this.adopt(run);
+  // A fresh run of the program, on the level set playing, or one replaying
+  // `replay` or playing `levels`, which takes the page only once the program
+  // has accepted its recording or its level file.
+  startRun({ replay = null, levels = replay ? null : this.setPlaying, playTest = false } = {}) {
+    const run = new ProgramRun(this, { replay, levels, playTest });
+    if (!replay && !levels) this.adopt(run);
     if (this.testHooks) this.testHooks.runsStarted += 1;
     startProgram({
       page: run,
@@ -247,7 +277,13 @@ class Page {
     this.run = run;
     // The link the page was opened with goes once something else plays.
     if (!run.replay || !run.replay.link) this.replays.forgetLink();
+    if (!run.playTest && (!run.levels || !run.levels.link)) this.levels.forgetLink();
+    if (!run.replay && !run.playTest && run.levels !== this.setPlaying) {
+      this.setPlaying = run.levels;
+      this.levels.nowPlaying(run.levels);
+    }
     this.help.close();
+    this.levels.editor.close();
     this.describeSoundHint(this.touch.shown);
   }
 
@@ -305,6 +341,11 @@ class Page {
   // The text screen the game left stays in view, "Play again" beside it with
   // the focus: Enter or a tap starts a new run.
   showEnded() {
+    // A play-test over, the editor is back.
+    if (this.run.playTest) {
+      this.levels.editor.show();
+      return;
+    }
     const { text, words, again } = endedWords(this.run.replay, this.run.replayOutcome);
     document.getElementById('ended-text').textContent = text;
     document.getElementById('ended-words').textContent = words;
@@ -326,6 +367,26 @@ class Page {
     if (!this.run) this.startRun();  // opened on a link refused: the game plays
   }
 
+  // The program has read the level file of `run`: refused for `reason`, or
+  // accepted (''), when the run takes the page.
+  levelsChecked(run, reason) {
+    if (!reason) {
+      this.adopt(run);
+      return;
+    }
+    if (run.playTest) this.levels.editor.show(null, `Cannot play-test: ${reason}.`);
+    else this.levels.refused(run.levels.label, reason);
+    if (run.levels.link) this.levels.forgetLink();
+    if (!this.run) this.startRun({ levels: null });  // opened on a link refused: the game plays
+  }
+
+  // The editor opened or closed; a play-test that ended gives way, as the
+  // editor closes, to a fresh run.
+  editorChanged() {
+    this.checkAway();
+    if (!this.levels.editor.open && this.run && this.run.playTest && this.run.ended) this.startRun();
+  }
+
   // The replay playing stops where it stands (a key or a touch button).
   stopReplay() {
     this.run.stop();
@@ -338,14 +399,15 @@ class Page {
   runSoFar() {
     const run = this.run;
     if (!run) return null;
+    if (run.playTest) return { unrecorded: 'A play-test is not recorded: play the set from the title to record it.' };
     return {
       fileName: run.replay ? run.replay.fileName : recordingFileName(run.startDate),
       recording: () => run.recording(),
     };
   }
 
-  // Away: hidden, without focus, or behind the help panel.
-  away() { return document.hidden || !this.focused || this.help.open; }
+  // Away: hidden, without focus, or behind the help panel or the editor.
+  away() { return document.hidden || !this.focused || this.help.open || !!this.levels?.editor.open; }
 
   // Focus lost or the page hidden: the host lets go of every held key at once
   // and the game stands still until the page is back.
@@ -357,7 +419,8 @@ class Page {
       run.deliver((wasm) => wasm._web_page_away(1));
       this.touch.forget();
       this.speaker.setAway(true);
-      document.getElementById('away').hidden = document.hidden || run.ended || this.help.open;
+      document.getElementById('away').hidden = document.hidden || run.ended || this.help.open ||
+        this.levels.editor.open;
     } else {
       document.getElementById('away').hidden = true;
       this.speaker.setAway(false);
@@ -408,6 +471,10 @@ class Page {
   listen() {
     window.addEventListener('keydown', (event) => {
       this.gesture();
+      if (this.levels.editor.open) {
+        this.levels.editor.keyDown(event);
+        return;
+      }
       if (this.help.open) {
         this.help.keyDown(event);
         return;
@@ -458,6 +525,18 @@ class Page {
       fullscreen.blur();
     });
     document.getElementById('play-again').addEventListener('click', () => this.startRun());
+    // A level set goes to the levels (to the editor while it is open); any
+    // other file is taken for a recording.
+    listenForDrops(async (file) => {
+      let head = new Uint8Array(0);
+      try {
+        head = new Uint8Array(await file.slice(0, 4096).arrayBuffer());
+      } catch {
+        // read again, and said, by whichever takes it
+      }
+      if (this.levels.editor.open || looksLikeLevels(file.name, head)) this.levels.dropped(file);
+      else this.replays.watchFile(file);
+    });
   }
 }
 

@@ -1,15 +1,18 @@
 // Recordings on the page. The web host records every run in memory
 // (devices/web/web_replay.cpp); here the player saves the run so far as a
 // file, shares a short one as a link, and watches a recording from a file
-// (picked, or dropped onto the page) or from a link. A replay is a program
-// run of its own, given the recording: the program reads and checks it before
-// it takes the place of the run going on, so a file it refuses leaves that
-// run as it was, with a message naming the file and the reason.
+// (picked, or dropped onto the page, which hands it over) or from a link. A
+// replay is a program run of its own, given the recording: the program reads
+// and checks it before it takes the place of the run going on, so a file it
+// refuses leaves that run as it was, with a message naming the file and the
+// reason.
 //
 // This module knows nothing of the page or of its runs: the page (web/page.js)
 // owns a Replays, hands it what it needs as functions, and asks it the words
 // of a replay's end and what a key does while one plays.
+import { downloadFile } from './page_files.js';
 import { isEnter, pcKeyForEvent } from './keys.js';
+import { Note, onClick } from './notes.js';
 
 // A recording up to this size can be shared as a link (of some 11,000
 // characters).
@@ -79,7 +82,8 @@ export class Replays {
   // watch(replay): a run replaying `replay` ({ bytes, size, label, fileName,
   // link }) should start; runSoFar(): the run going on as { fileName,
   // recording() }, whose recording() promises its bytes (null when nothing is
-  // recorded yet), or null before there is a run; noteShown(): a note about
+  // recorded yet), or { unrecorded: why } for a run that is never recorded,
+  // or null before there is a run; noteShown(): a note about
   // a recording refused has come up outside the help panel.
   constructor({ watch, runSoFar, noteShown }) {
     this.watch = watch;
@@ -88,7 +92,7 @@ export class Replays {
     this.linkField = document.getElementById('replay-link');
     this.status = document.getElementById('replay-status');
     this.picker = document.getElementById('replay-file');
-    this.note = document.getElementById('replay-note');
+    this.note = new Note('replay-note', () => this.noteShown());
     this.listen();
   }
 
@@ -132,15 +136,7 @@ export class Replays {
   async save() {
     const run = this.runSoFar();
     const bytes = await this.take(run);
-    if (!bytes) return;
-    const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
-    const link = document.createElement('a');
-    link.href = url;
-    link.download = run.fileName;
-    document.body.append(link);
-    link.click();
-    link.remove();
-    setTimeout(() => URL.revokeObjectURL(url), 60000);
+    if (bytes) downloadFile(bytes, run.fileName);
   }
 
   // The link that opens the page watching the run so far, into the
@@ -165,6 +161,10 @@ export class Replays {
   // of a tune it comes when the game goes on: with the help panel open, once
   // it closes.
   async take(run) {
+    if (run && run.unrecorded) {
+      this.tell(run.unrecorded);
+      return null;
+    }
     this.tell('');
     const later = setTimeout(() => this.tell('The game is in the middle of a tune: the replay is taken when ' +
       'the game goes on.'), 200);
@@ -180,46 +180,18 @@ export class Replays {
     this.status.hidden = !text;
   }
 
-  say(text, error = false) {
-    this.note.querySelector('span').textContent = text;
-    this.note.classList.toggle('error', error);
-    this.note.hidden = false;
-    this.noteShown();
-  }
+  refused(label, reason) { this.note.say(`Cannot replay ${label}: ${reason}`, true); }
 
-  refused(label, reason) { this.say(`Cannot replay ${label}: ${reason}`, true); }
-
-  hideNote() { this.note.hidden = true; }
+  hideNote() { this.note.hide(); }
 
   listen() {
-    // Buttons give the keys back to the game once clicked.
-    const button = (id, action) => {
-      const element = document.getElementById(id);
-      element.addEventListener('click', () => {
-        action();
-        element.blur();
-      });
-    };
-    button('save-replay', () => this.save());
-    button('save-replay-ended', () => this.save());
-    button('copy-link', () => this.copyLink());
-    button('watch-replay', () => this.picker.click());
-    button('replay-note-close', () => this.hideNote());
+    onClick('save-replay', () => this.save());
+    onClick('save-replay-ended', () => this.save());
+    onClick('copy-link', () => this.copyLink());
+    onClick('watch-replay', () => this.picker.click());
     this.picker.addEventListener('change', () => {
       const [file] = this.picker.files;
       this.picker.value = '';
-      if (file) this.watchFile(file);
-    });
-    const carriesFiles = (event) => !!event.dataTransfer && [...event.dataTransfer.types].includes('Files');
-    window.addEventListener('dragover', (event) => {
-      if (!carriesFiles(event)) return;
-      event.preventDefault();
-      event.dataTransfer.dropEffect = 'copy';
-    });
-    window.addEventListener('drop', (event) => {
-      if (!carriesFiles(event)) return;
-      event.preventDefault();
-      const [file] = event.dataTransfer.files;
       if (file) this.watchFile(file);
     });
     // A link pasted into the address bar of the page already open.

@@ -35,6 +35,15 @@ mergeInto(LibraryManager.library, {
   web_replay_ended: function (how, words) { Module.page.replayEnded(how, UTF8ToString(words)); },
   // The run's recording so far, copied out for the page.
   web_take_recording: function (bytes, size) { Module.page.takeRecording(HEAPU8.subarray(bytes, bytes + size)); },
+  // The level file the page gives this run to play (web_page.h), and whether
+  // the run is a play-test.
+  web_levels_size: function () { return Module.page.levelsSize(); },
+  web_levels_copy: function (to, count) { Module.page.levelsCopy(HEAPU8, to, count); },
+  web_levels_checked: function (reason) { Module.page.levelsChecked(UTF8ToString(reason)); },
+  web_plays_test: function () { return Module.page.playsTest() ? 1 : 0; },
+  // The level file service's answer (a level set read, a file written, or
+  // what is wrong), copied out for the page.
+  web_level_file_out: function (bytes, size) { Module.page.levelFileOut(HEAPU8.subarray(bytes, bytes + size)); },
   // The program has ended: the page shows its last picture and offers to play
   // again; this call never returns.
   web_exit: function (status) {

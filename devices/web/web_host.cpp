@@ -95,16 +95,17 @@ void yield_to_page(std::int64_t ms) {
 
 }  // namespace
 
-void web_host_open(const RecordingHeader& header) {
+const Recording* web_host_open(const RecordingHeader& header, bool record) {
     // Canvas pixels are bytes R, G, B, A in memory: a little-endian word.
     host.palette = make_window_palette(0, 8, 16, 0xff000000u);
     RunStart run;
     run.start_of_day = local_time_of_day_counts();
     run.replay = web_replay_read(header.behaviour);
-    run.record = run.replay == nullptr;
+    run.record = record && run.replay == nullptr;
     run.record_header = header;
     driver_start(run);
     if (web_suspended()) web_page_away(1);
+    return run.replay;
 }
 
 // The page went away (hidden or without focus) or came back: while it is

@@ -30,5 +30,18 @@ void web_replay_checked(const char* reason);
 void web_replay_ended(int how, const char* words);
 // The run's recording so far, a whole file, for the page to take a copy of.
 void web_take_recording(const std::uint8_t* bytes, int size);
+// The level file the page hands this run to play instead of the built-in
+// levels: its length in bytes (-1: none), and its first `count` bytes copied
+// to `to`; then the file accepted (""), or refused for `reason`, in words
+// that follow "cannot play 'FILE': ".
+int web_levels_size();
+void web_levels_copy(std::uint8_t* to, int count);
+void web_levels_checked(const char* reason);
+// Whether this run is a play-test: the game starts on the set's first level,
+// with no title, and the program ends with that game.
+int web_plays_test();
+// What the level file service (a module of the program that runs no game)
+// answers the page.
+void web_level_file_out(const std::uint8_t* bytes, int size);
 [[noreturn]] void web_exit(int status);
 }

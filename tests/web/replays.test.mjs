@@ -12,8 +12,8 @@ import {
   workFolder,
 } from './recordings.mjs';
 import {
-  browserSession, canvasPixels, coveringCanvas, differences, headlessShots, openGame, recordKeys, sentKeys,
-  stablePicture, tap, waitForPicture,
+  browserSession, canvasPixels, coveringCanvas, differences, download, dropFile, headlessShots, openGame, recordKeys,
+  sentKeys, stablePicture, tap, waitForPicture,
 } from './support.mjs';
 import { chooseTitleItem } from './screens.mjs';
 import { PHONE, centreOf, fingersOn, touchInit } from './touch_support.mjs';
@@ -24,37 +24,6 @@ const session = browserSession();
 async function endedText(page, timeout = 20000) {
   await page.waitForSelector('#ended', { state: 'visible', timeout });
   return page.textContent('#ended-text');
-}
-
-// The file downloaded by clicking `button`, kept in `work`. Firefox, driven
-// over WebDriver BiDi, reports no downloads: there the file is taken from the
-// link the page clicks to download it.
-async function download(page, work, button) {
-  let name, bytes;
-  if (process.env.PLINKVORT_BROWSER === 'firefox') {
-    await page.evaluate(() => {
-      const click = HTMLAnchorElement.prototype.click;
-      window.savedFile = new Promise((done) => {
-        HTMLAnchorElement.prototype.click = function () {
-          HTMLAnchorElement.prototype.click = click;
-          fetch(this.href).then((response) => response.arrayBuffer()).then((data) => {
-            const text = String.fromCharCode(...new Uint8Array(data));
-            done({ name: this.download, data: btoa(text) });
-          });
-        };
-      });
-    });
-    await page.click(button);
-    const saved = await page.evaluate(() => window.savedFile);
-    [name, bytes] = [saved.name, Buffer.from(saved.data, 'base64')];
-  } else {
-    const [downloaded] = await Promise.all([page.waitForEvent('download'), page.click(button)]);
-    name = downloaded.suggestedFilename();
-    bytes = readBytes(await downloaded.path());
-  }
-  const file = join(work, name);
-  writeFileSync(file, bytes);
-  return { file, name };
 }
 
 // The help panel, where the replays' buttons are, open.
@@ -75,16 +44,6 @@ async function copyLinkFromHelp(page) {
   await page.click('#copy-link');
   await page.waitForSelector('#replay-link', { state: 'visible' });
   return page.inputValue('#replay-link');
-}
-
-// A file dropped onto the page, as a file manager drops one.
-async function dropFile(page, name, bytes) {
-  await page.evaluate(([name, data]) => {
-    const transfer = new DataTransfer();
-    transfer.items.add(new File([Uint8Array.from(atob(data), (c) => c.charCodeAt(0))], name));
-    for (const type of ['dragenter', 'dragover', 'drop'])
-      document.body.dispatchEvent(new DragEvent(type, { dataTransfer: transfer, bubbles: true, cancelable: true }));
-  }, [name, Buffer.from(bytes).toString('base64')]);
 }
 
 // The page's picture is exactly the runner's last picture of the replay.

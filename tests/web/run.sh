@@ -27,14 +27,14 @@ status=0
 # One file at a time: each drives the real clock of the browser it starts.
 chromium_files=(./*.test.mjs)
 # The game, its keys, its replays, the page opened from a file and offline,
-# the program coming in cut off, refused or stalled,
-# the touch buttons and their layouts, and the help in Firefox too. Its sound
-# is left out: headless here, without an audio device, Firefox keeps Web
-# Audio suspended (the page then plays silently on the clock, as the game
-# tests show). Its fingers are pointer events sent in the page
-# (tests/web/touch_support.mjs).
+# the program coming in cut off, refused or stalled, the touch buttons and
+# their layouts, the help, the level sets and the level editor in Firefox
+# too. Its sound is left out: headless here, without an audio device,
+# Firefox keeps Web Audio suspended (the page then plays silently on the
+# clock, as the game tests show). Its fingers are pointer events sent in
+# the page (tests/web/touch_support.mjs).
 firefox_files=(./game.test.mjs ./keys.test.mjs ./replays.test.mjs ./file.test.mjs ./offline.test.mjs
-    ./loading.test.mjs ./touch.test.mjs ./layout.test.mjs ./help.test.mjs)
+    ./loading.test.mjs ./touch.test.mjs ./layout.test.mjs ./help.test.mjs ./levels.test.mjs ./editor.test.mjs)
 files=$((${#chromium_files[@]} + ${#firefox_files[@]})) done=0
 tap_counts() {  # REPORT: "PASSED FAILED SKIPPED" over its files' summaries
     awk '/^# pass /{p+=$3} /^# (fail|cancelled) /{f+=$3} /^# skipped /{s+=$3} END{print p+0, f+0, s+0}' "$1"

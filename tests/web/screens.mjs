@@ -6,8 +6,10 @@ import {
   PICTURE_PATIENCE_MS, canvasPixels, differences, headlessShots, shotTimes as times, stablePicture, tap, waitForPicture,
 } from './support.mjs';
 
-// "Get Ready!" with the status bar, the bricks and the paddle at the serve.
-export const getReady = () => stablePicture(headlessShots(['at 0.3', 'tap enter'], times(0.6, 1.3, 0.1)));
+// "Get Ready!" with the status bar, the bricks and the paddle at the serve;
+// `args` for the runner (--levels FILE: of a level set's first level).
+export const getReady = (args = []) =>
+  stablePicture(headlessShots(['at 0.3', 'tap enter'], times(0.6, 1.3, 0.1), args));
 // The title with Options, then Exit, chosen (the outline pulses).
 const titles = [];
 export const titleAt = (downs) => titles[downs] ??=

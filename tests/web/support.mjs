@@ -2,7 +2,7 @@
 // sub-path, Debian's chromium driven by playwright-core, the headless runner's
 // shots of the same screens, and the canvas read back pixel by pixel.
 import { spawn, spawnSync } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { createInterface } from 'node:readline';
@@ -116,8 +116,9 @@ export async function tapUntil(page, code, expected, what) {
   await waitForPicture(page, expected, what, 1000);
 }
 
-// Shots of the headless runner at the given times after the script's lines.
-export function headlessShots(lines, times) {
+// Shots of the headless runner at the given times after the script's lines;
+// `args` go before the script (--levels FILE).
+export function headlessShots(lines, times, args = []) {
   if (!headless) throw new Error('PLINKVORT_HEADLESS must name the headless runner');
   const work = mkdtempSync(join(tmpdir(), 'plinkvort-web-'));
   try {
@@ -125,7 +126,7 @@ export function headlessShots(lines, times) {
     times.forEach((t, i) => script.push(`at ${t}`, `shot ${join(work, `${i}.png`)}`));
     script.push('end');
     writeFileSync(join(work, 'script'), script.join('\n') + '\n');
-    const run = spawnSync(headless, [join(work, 'script')], { encoding: 'utf8' });
+    const run = spawnSync(headless, [...args, join(work, 'script')], { encoding: 'utf8' });
     if (run.status !== 0) throw new Error(`the headless run failed: ${run.stderr}`);
     return times.map((_, i) => readIndexedPng(join(work, `${i}.png`)));
   } finally {
@@ -281,3 +282,44 @@ export const coveringCanvas = (page) => page.evaluate(() => {
     .filter((element) => element.checkVisibility() && over(element.getBoundingClientRect()))
     .map((element) => element.id || element.getAttribute('aria-label') || element.textContent);
 });
+
+// The file downloaded by clicking `button`, kept in `work`. Firefox, driven
+// over WebDriver BiDi, reports no downloads: there the file is taken from the
+// link the page clicks to download it.
+export async function download(page, work, button) {
+  let name, bytes;
+  if (browserName === 'firefox') {
+    await page.evaluate(() => {
+      const click = HTMLAnchorElement.prototype.click;
+      window.savedFile = new Promise((done) => {
+        HTMLAnchorElement.prototype.click = function () {
+          HTMLAnchorElement.prototype.click = click;
+          fetch(this.href).then((response) => response.arrayBuffer()).then((data) => {
+            const text = String.fromCharCode(...new Uint8Array(data));
+            done({ name: this.download, data: btoa(text) });
+          });
+        };
+      });
+    });
+    await page.click(button);
+    const saved = await page.evaluate(() => window.savedFile);
+    [name, bytes] = [saved.name, Buffer.from(saved.data, 'base64')];
+  } else {
+    const [downloaded] = await Promise.all([page.waitForEvent('download'), page.click(button)]);
+    name = downloaded.suggestedFilename();
+    bytes = readFileSync(await downloaded.path());
+  }
+  const file = join(work, name);
+  writeFileSync(file, bytes);
+  return { file, name };
+}
+
+// A file dropped onto the page, as a file manager drops one.
+export async function dropFile(page, name, bytes) {
+  await page.evaluate(([name, data]) => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([Uint8Array.from(atob(data), (c) => c.charCodeAt(0))], name));
+    for (const type of ['dragenter', 'dragover', 'drop'])
+      document.body.dispatchEvent(new DragEvent(type, { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, [name, Buffer.from(bytes).toString('base64')]);
+}
