@@ -12,14 +12,14 @@
 import { BACKGROUND_COLOUR } from '@generated/level_drawing';
 import { isEnter } from './keys.js';
 import { refusalWords } from './level_files.js';
-import { downloadFile } from './page_files.js';
-import { LINK_LONGEST, levelsLink } from './level_links.js';
+import { LARGEST_FILE_BYTES, LINK_LONGEST, levelsLink } from './level_links.js';
 import {
   COLUMNS, LONGEST_TEXT_BYTES, Level, LevelSet, MOST_LEVELS, ROWS, levelFileName, utf8Bytes,
 } from './level_set.js';
 import {
   BRICK_HEIGHT, BRICK_WIDTH, CELL_CHOICES, PICTURE_HEIGHT, PICTURE_WIDTH, cellAt, cellOrigin, cssColour, drawLevel,
 } from './level_picture.js';
+import { downloadFile } from './page_files.js';
 import { readSetting, writeSetting } from './settings.js';
 
 const MOST_UNDOS = 200;
@@ -41,9 +41,9 @@ function newSet() {
 }
 
 export class LevelEditor {
-  // files: the LevelFiles; playTest(bytes): plays the file `bytes` (the set
-  // from the level being edited on) from the first serve; onChange() when
-  // the panel opens or closes.
+  // files: the LevelFiles; playTest(bytes): plays the file `bytes` (the
+  // level being edited, alone) from its first serve; onChange() when the
+  // panel opens or closes.
   constructor({ files, playTest, onChange }) {
     this.files = files;
     this.playTestFile = playTest;
@@ -65,7 +65,7 @@ export class LevelEditor {
     this.levelIndex = 0;
     this.cursor = 2 * COLUMNS;
     this.colour = 1;
-    this.stroke = null;  // the pointer painting, and the cells it painted
+    this.stroke = null;  // the pointer painting and its colour: { pointer, colour }
     this.fillPalette();
     this.listen();
     this.showAll();
@@ -242,6 +242,10 @@ export class LevelEditor {
   // A file opened into the editor: the set it holds replaces the one being
   // edited (Undo brings that back); a file the parser refuses changes nothing.
   async openFile(file) {
+    if (file.size > LARGEST_FILE_BYTES) {
+      this.tell(`Cannot open '${file.name}': larger than the limit of ${LARGEST_FILE_BYTES >> 20} MiB.`, true);
+      return;
+    }
     let bytes;
     try {
       bytes = new Uint8Array(await file.arrayBuffer());

@@ -182,6 +182,8 @@ test('the editor keeps its set through a reload; a set it cannot write is said s
     const bad = writeLevelFile(work, 'bad.pvl', 'name: Bad\nauthor: Me\nlevel\n1 2 3\n');
     assert.equal(await openInEditor(page, bad),
       'Cannot open \'bad.pvl\': line 4: row 1 of level 1 has 3 values, not 15.');
+    const large = writeLevelFile(work, 'large.pvl', `name: Large\nauthor: Me\n${' '.repeat(1 << 20)}\n`);
+    assert.equal(await openInEditor(page, large), 'Cannot open \'large.pvl\': larger than the limit of 1 MiB.');
     assert.deepEqual(await editorSet(page), before, 'a file refused changes nothing');
     await page.reload();
     await page.waitForFunction(() => window.plinkvort && window.plinkvort.testHooks.firstPictureMs !== null);
