@@ -13,7 +13,7 @@ import {
 } from './level_sets.mjs';
 import { workFolder } from './recordings.mjs';
 import { waitForServe } from './screens.mjs';
-import { browserSession, download, openGame, tap, waitForPicture } from './support.mjs';
+import { PICTURE_PATIENCE_MS, browserSession, download, openGame, tap, waitForPicture } from './support.mjs';
 import { PHONE, browserName, fingersOn, touchInit } from './touch_support.mjs';
 
 const session = browserSession();
@@ -53,6 +53,14 @@ async function openInEditor(page, file) {
   await page.setInputFiles('#editor-file', file);
   await page.waitForFunction(() => /^(Opened|Cannot)/.test(document.getElementById('editor-status').textContent));
   return page.textContent('#editor-status');
+}
+
+// The editor's status line says `text`: it is set once the page's level
+// file service has answered, which is a moment after the click.
+async function editorSays(page, text) {
+  await page.waitForFunction((want) => document.getElementById('editor-status').textContent === want, text,
+    { timeout: PICTURE_PATIENCE_MS }).catch(() => {});
+  assert.equal(await page.textContent('#editor-status'), text);
 }
 
 // The set the editor holds, as plain data.
@@ -170,14 +178,11 @@ test('the editor keeps its set through a reload; a set it cannot write is said s
     await page.press('#editor-name', 'Tab');
     await page.click('#editor-add');
     await page.click('#editor-save');
-    assert.equal(await page.textContent('#editor-status'),
-      'Not saved: level 2 has no brick: a level needs one at least.');
+    await editorSays(page, 'Not saved: level 2 has no brick: a level needs one at least.');
     await page.click('#editor-play');
-    assert.equal(await page.textContent('#editor-status'),
-      'Cannot play-test: this level has no brick: a level needs one at least.');
+    await editorSays(page, 'Cannot play-test: this level has no brick: a level needs one at least.');
     await page.click('#editor-link');
-    assert.equal(await page.textContent('#editor-status'),
-      'No link made: level 2 has no brick: a level needs one at least.');
+    await editorSays(page, 'No link made: level 2 has no brick: a level needs one at least.');
     const before = await editorSet(page);
     const bad = writeLevelFile(work, 'bad.pvl', 'name: Bad\nauthor: Me\nlevel\n1 2 3\n');
     assert.equal(await openInEditor(page, bad),
